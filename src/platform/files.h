@@ -1,0 +1,101 @@
+// File system service.
+//
+// Paths are given as the system writes them: '\' or '/' separate folders and a
+// leading drive letter ("C:\Parelia") is allowed. The backend maps such a path
+// onto the disk (separators, drive letters, names matched without regard to
+// case); the logic never needs to know how.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parelia::platform {
+
+struct DirEntry {
+  std::string name;  // the name as stored on disk, without folder
+  bool is_dir = false;
+  bool is_hidden = false;  // begins with "." (the hidden attribute of the system)
+};
+
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t mtime_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// Sequential reader of one open file.
+class ReadStream {
+ public:
+  virtual ~ReadStream() = default;
+  // Reads up to `size` bytes. Returns the count read; 0 at the end of the file;
+  // -1 on a read error.
+  virtual std::int64_t read(void* buffer, std::size_t size) = 0;
+};
+
+// Sequential writer of one new file.
+class WriteStream {
+ public:
+  virtual ~WriteStream() = default;
+  // Returns false when not all bytes could be written.
+  virtual bool write(const void* data, std::size_t size) = 0;
+  // Flushes and closes; returns false when the data did not reach the disk.
+  virtual bool close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // True for an existing regular file (not a folder).
+  virtual bool file_exists(const std::string& path) = 0;
+  // True for an existing folder.
+  virtual bool dir_exists(const std::string& path) = 0;
+  // Size and modification time of an existing file; nullopt when missing.
+  virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
+  // True when the file exists and may not be written.
+  virtual bool is_read_only(const std::string& path) = 0;
+
+  // The whole content of a file; nullopt when it cannot be read.
+  virtual std::optional<std::string> read_file(const std::string& path) = 0;
+  // Replaces (or creates) the file with `bytes`, flushed to the disk before
+  // returning. A symbolic link in the last component is never followed.
+  // Returns false on any failure.
+  virtual bool write_file(const std::string& path, std::string_view bytes) = 0;
+
+  // Opens a file for reading; nullptr when it cannot be opened.
+  virtual std::unique_ptr<ReadStream> open_read(const std::string& path) = 0;
+  // Creates or truncates a file for writing without following a symbolic
+  // link; nullptr when it cannot be created.
+  virtual std::unique_ptr<WriteStream> open_write(const std::string& path) = 0;
+  // Sets the modification time (seconds since the epoch, local wall clock
+  // already resolved). Returns false on failure.
+  virtual bool set_mtime(const std::string& path, std::int64_t unix_seconds) = 0;
+
+  // Entries of `folder` whose names match `pattern` ('*' and '?', without
+  // regard to case; "*.*" matches every name, as on the system). "." and ".."
+  // are never listed. Empty when the folder cannot be read.
+  virtual std::vector<DirEntry> list(const std::string& folder, const std::string& pattern) = 0;
+
+  // Each returns true on success.
+  virtual bool remove_file(const std::string& path) = 0;
+  virtual bool create_dir(const std::string& path) = 0;       // one level
+  virtual bool create_dirs(const std::string& path) = 0;      // with all missing parents
+  virtual bool remove_dir(const std::string& path) = 0;       // only when empty
+  virtual bool copy_file(const std::string& from, const std::string& to) = 0;  // fails when `to` exists
+  virtual bool rename(const std::string& from, const std::string& to) = 0;
+
+  // The temporary folder, with a trailing separator.
+  virtual std::string temp_dir() = 0;
+  // The platform's system folder, with a trailing separator.
+  virtual std::string system_dir() = 0;
+
+  // The path as it is found on the disk (for messages to a person and for
+  // handing to other programs).
+  virtual std::string native_path(const std::string& path) = 0;
+};
+
+}  // namespace parelia::platform

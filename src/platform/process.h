@@ -1,0 +1,41 @@
+// Process services: the program's own identity, markers between processes,
+// the broadcast to running modules, and starting other programs.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace parelia::platform {
+
+class Process {
+ public:
+  virtual ~Process() = default;
+
+  // Full path of the running program file.
+  virtual std::string program_path() = 0;
+  // The command-line arguments, without the program name.
+  virtual std::vector<std::string> arguments() = 0;
+  // The value of an environment variable; nullopt when unset.
+  virtual std::optional<std::string> environment(const std::string& name) = 0;
+
+  // Creates (or opens) the named marker and keeps it until the process ends.
+  // Returns true when the marker already existed, i.e. another running process
+  // holds it; false when this process is the first to hold it.
+  virtual bool create_marker(const std::string& name) = 0;
+  // Sends the registered message `name` to every top-level window of the
+  // desktop, both parameters 0. Does nothing where there is no desktop.
+  virtual void broadcast(const std::string& name) = 0;
+
+  // Opens a document with the desktop's default application.
+  // Returns false when it could not be started.
+  virtual bool open_document(const std::string& path) = 0;
+
+  // Registers what to do when the process is asked to terminate (SIGTERM,
+  // SIGINT). The handler runs from the message pump, never from inside a
+  // signal handler. Registering again replaces the handler.
+  virtual void on_termination(std::function<void()> handler) = 0;
+};
+
+}  // namespace parelia::platform
