@@ -1,0 +1,59 @@
+// Buffered reading of the archive file in 8192-byte blocks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+
+#include "platform/files.h"
+
+namespace parelia::zip {
+
+// Raised when a block of the archive cannot be read; it ends the extraction.
+struct ArchiveReadError : std::runtime_error {
+  ArchiveReadError() : std::runtime_error("archive block read failed") {}
+};
+
+class ArchiveInput {
+ public:
+  static constexpr std::size_t kBlockSize = 8192;
+
+  explicit ArchiveInput(platform::ReadStream& stream) : stream_(stream) {}
+
+  // The next byte. Beyond the end of the archive every byte reads as 0xFF and
+  // the end-of-archive flag is set. Throws ArchiveReadError on a read error.
+  std::uint8_t byte() {
+    if (pos_ == fill_ && !refill()) {
+      at_end_ = true;
+      return 0xFF;
+    }
+    return buffer_[pos_++];
+  }
+
+  // Little-endian 16- and 32-bit values made of byte() calls.
+  std::uint16_t u16();
+  std::uint32_t u32();
+
+  // Passes over `count` bytes (or to the end of the archive, which sets the
+  // end-of-archive flag). Throws ArchiveReadError on a read error.
+  void skip(std::uint64_t count);
+
+  // Copies up to `size` buffered or freshly read bytes into `out` and returns
+  // how many; 0 at the end of the archive (which sets the flag).
+  std::size_t read_some(std::uint8_t* out, std::size_t size);
+
+  // True once a byte beyond the end of the archive was asked for.
+  bool at_end() const { return at_end_; }
+
+ private:
+  // Reads the next block; false at the end of the file.
+  bool refill();
+
+  platform::ReadStream& stream_;
+  std::uint8_t buffer_[kBlockSize];
+  std::size_t fill_ = 0;
+  std::size_t pos_ = 0;
+  bool at_end_ = false;
+};
+
+}  // namespace parelia::zip

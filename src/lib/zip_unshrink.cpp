@@ -1,0 +1,124 @@
+// Method 1 ("shrunk"): LZW whose code width and clearing the compressor
+// controls. Code 256 is followed by a control code: 1 widens the codes by
+// one bit, 2 frees every leaf of the string tree for reuse, lowest first.
+#include <memory>
+
+#include "lib/zip_decoders.h"
+#include "lib/zip_messages.h"
+
+namespace parelia::zip {
+namespace {
+
+constexpr int kCodes = 8192;
+constexpr int kControl = 256;
+constexpr int kFirstFree = 257;
+constexpr int kMaxWidth = 13;
+constexpr int kStackSize = 8192;
+
+struct ShrinkTables {
+  std::int16_t parent[kCodes];  // prefix code of each string; -1 for a byte
+  std::uint8_t last_char[kCodes];
+  bool in_use[kCodes];
+  std::uint16_t free_codes[kCodes];  // unused codes, ascending from free_next
+  int free_next = 0;
+  int free_count = 0;
+  std::uint8_t stack[kStackSize];  // a string is built here back to front
+
+  void rebuild_free_list() {
+    free_count = 0;
+    free_next = 0;
+    for (int c = kFirstFree; c < kCodes; ++c)
+      if (!in_use[c]) free_codes[free_count++] = static_cast<std::uint16_t>(c);
+  }
+
+  // Frees every code that no other code in use continues.
+  void partial_clear() {
+    bool has_child[kCodes] = {};
+    for (int c = kFirstFree; c < kCodes; ++c)
+      if (in_use[c] && parent[c] >= kFirstFree) has_child[parent[c]] = true;
+    for (int c = kFirstFree; c < kCodes; ++c)
+      if (in_use[c] && !has_child[c]) in_use[c] = false;
+    rebuild_free_list();
+  }
+
+  // The next code to be assigned, or -1 when the table is full.
+  int next_free() const { return free_next < free_count ? free_codes[free_next] : -1; }
+};
+
+}  // namespace
+
+void unshrink(BitReader& in, EntryOutput& out, const MessageSink& report) {
+  auto t = std::make_unique<ShrinkTables>();
+  for (int c = 0; c < kCodes; ++c) {
+    t->parent[c] = -1;
+    t->last_char[c] = static_cast<std::uint8_t>(c & 0xFF);
+    t->in_use[c] = c <= kControl;
+  }
+  t->rebuild_free_list();
+
+  unsigned width = 9;
+  int previous = -1;  // the code before, -1 at the start
+  while (true) {
+    int code = static_cast<int>(in.take(width));
+    if (in.overrun()) break;
+    if (code == kControl) {
+      std::uint32_t control = in.take(width);
+      if (in.overrun()) break;
+      if (control == 1 && width < kMaxWidth) {
+        ++width;
+      } else if (control == 2) {
+        t->partial_clear();
+      } else {
+        // Anything else, and a widening beyond 13 bits, cannot come from a
+        // sound stream; the width stays capped.
+        report(msg::kShrinkBadSequence);
+      }
+      continue;
+    }
+    if (code >= kCodes) {
+      report(msg::kShrinkBadCode);
+      continue;
+    }
+    const int fresh = t->next_free();
+    // A code not in use is sound only as the one about to be assigned: the
+    // string of the previous code followed by its own first character.
+    const bool repeat_case = !t->in_use[code];
+    if (repeat_case && (code != fresh || previous < 0)) {
+      report(msg::kShrinkBadCode);
+      continue;
+    }
+
+    int sp = kStackSize;
+    if (repeat_case) --sp;  // room for the repeated first character
+    int c = repeat_case ? previous : code;
+    bool overflow = false;
+    while (c >= kFirstFree) {
+      if (sp == 0) {
+        overflow = true;
+        break;
+      }
+      t->stack[--sp] = t->last_char[c];
+      c = t->parent[c];
+    }
+    if (!overflow && sp == 0) overflow = true;
+    if (overflow) {
+      out.flush();
+      report(std::string(msg::kShrinkStackStart) + std::to_string(kStackSize - sp) + ")!");
+      return;
+    }
+    t->stack[--sp] = static_cast<std::uint8_t>(c);
+    const std::uint8_t first = t->stack[sp];
+    if (repeat_case) t->stack[kStackSize - 1] = first;
+    for (int i = sp; i < kStackSize; ++i) out.put(t->stack[i]);
+
+    if (previous >= 0 && fresh >= 0) {
+      ++t->free_next;
+      t->parent[fresh] = static_cast<std::int16_t>(previous);
+      t->last_char[fresh] = first;
+      t->in_use[fresh] = true;
+    }
+    previous = code;
+  }
+}
+
+}  // namespace parelia::zip

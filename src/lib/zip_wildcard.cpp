@@ -1,0 +1,106 @@
+#include "lib/zip_wildcard.h"
+
+#include <vector>
+
+#include "lib/zip_text.h"
+
+namespace parelia::zip {
+namespace {
+
+constexpr std::u32string_view kSmall = U"üéďäčěĺľžôöůýťáíóúňšřŕ";
+constexpr std::u32string_view kCapital = U"ÜÉĎÄČĚĹĽŽÔÖŮÝŤÁÍÓÚŇŠŘŔ";
+static_assert(kSmall.size() == 22 && kCapital.size() == 22);
+
+// Makes `path` absolute against `current_dir` and resolves "." and ".."
+// the way the platform's full-path operation does; '\' separates.
+std::string full_path(std::string_view path, std::string_view current_dir) {
+  std::string p(path), cwd(current_dir);
+  for (char& c : p)
+    if (c == '/') c = '\\';
+  for (char& c : cwd)
+    if (c == '/') c = '\\';
+  if (p.empty()) return {};
+  std::string root;
+  std::string rest;
+  auto has_drive = [](const std::string& s) { return s.size() >= 2 && s[1] == ':'; };
+  if (has_drive(p)) {
+    root = p.substr(0, 2);
+    rest = p.substr(2);
+  } else if (p[0] == '\\') {
+    root = has_drive(cwd) ? cwd.substr(0, 2) : "";
+    rest = p;
+  } else {
+    root = has_drive(cwd) ? cwd.substr(0, 2) : "";
+    rest = (has_drive(cwd) ? cwd.substr(2) : cwd) + "\\" + p;
+  }
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    std::size_t end = rest.find('\\', start);
+    if (end == std::string::npos) end = rest.size();
+    std::string part = rest.substr(start, end - start);
+    bool last = end == rest.size();
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (part != "." && (!part.empty() || last)) {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string out = root;
+  for (std::size_t i = 0; i < parts.size(); ++i) out += "\\" + parts[i];
+  if (out == root) out += "\\";
+  return out;
+}
+
+}  // namespace
+
+char32_t upcase_char(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - 32;
+  auto at = kSmall.find(c);
+  return at == std::u32string_view::npos ? c : kCapital[at];
+}
+
+bool wildcard_match(std::u32string_view a, std::u32string_view b) {
+  // reach[i][j]: a[i..] and b[j..] can still match. Filled from the ends, so
+  // the cost stays at (|a|+1)*(|b|+1) steps whatever the texts hold.
+  const std::size_t n = a.size(), m = b.size();
+  std::vector<char> reach((n + 1) * (m + 1), 0);
+  auto at = [&](std::size_t i, std::size_t j) -> char& { return reach[i * (m + 1) + j]; };
+  at(n, m) = 1;
+  for (std::size_t i = n + 1; i-- > 0;) {
+    for (std::size_t j = m + 1; j-- > 0;) {
+      if (i == n && j == m) continue;
+      bool ok = false;
+      if (i < n && a[i] == U'*') ok = at(i + 1, j) || (j < m && at(i, j + 1));
+      if (!ok && j < m && b[j] == U'*') ok = at(i, j + 1) || (i < n && at(i + 1, j));
+      if (!ok && i < n && j < m &&
+          (a[i] == U'?' || b[j] == U'?' || upcase_char(a[i]) == upcase_char(b[j])))
+        ok = at(i + 1, j + 1);
+      at(i, j) = ok;
+    }
+  }
+  return at(0, 0);
+}
+
+MaskParts split_for_mask(std::string_view path, std::string_view current_dir) {
+  std::string full = full_path(path, current_dir);
+  MaskParts parts;
+  std::size_t slash = full.rfind('\\');
+  std::string name = slash == std::string::npos ? full : full.substr(slash + 1);
+  parts.folder = slash == std::string::npos ? std::string() : full.substr(0, slash);
+  parts.base = decode_chars(name.substr(0, name.find('.')));
+  std::size_t dot = full.rfind('.');
+  if (dot != std::string::npos && full.find('\\', dot) == std::string::npos) {
+    parts.ext = decode_chars(std::string_view(full).substr(dot + 1));
+    if (parts.ext.size() > 3) parts.ext.resize(3);
+  }
+  return parts;
+}
+
+bool mask_selects(const MaskParts& mask, const MaskParts& entry) {
+  return mask.folder == entry.folder && wildcard_match(mask.base, entry.base) &&
+         wildcard_match(mask.ext, entry.ext);
+}
+
+}  // namespace parelia::zip
