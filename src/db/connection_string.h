@@ -1,0 +1,50 @@
+// Translation of the system's OLE DB connection strings into ODBC connection
+// strings for the FreeTDS driver. Pure text work, shared by every backend
+// that speaks ODBC.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace parelia::db {
+
+// One keyword and its value, the value unquoted.
+using ConnectionKeyword = std::pair<std::string, std::string>;
+
+// Splits "k1=v1;k2=v2" into keywords and values, in order. Keywords are
+// trimmed; a value keeps its blanks unless it is quoted with '...' or "..."
+// (the quote doubled inside) or {...} (the closing brace doubled inside).
+// Parts without '=' are skipped.
+std::vector<ConnectionKeyword> split_connection_string(const std::string& text);
+
+struct OdbcConnection {
+  // The full ODBC connection string, user and password included.
+  std::string connection_string;
+  // The login time-out asked for by the string ("Connect Timeout"); nullopt
+  // when it gives none.
+  std::optional<int> login_timeout_seconds;
+};
+
+// Builds the ODBC connection string for `driver` (a driver name from
+// odbcinst.ini or the path of the driver library).
+//
+// A string that already names "DRIVER=" or "DSN=" is passed through
+// unchanged. Any other is read as OLE DB: Data Source/Server/Address/Addr/
+// Network Address give Server ("host,port" becomes Server and Port,
+// "host\instance" is kept, a "tcp:" prefix is dropped, "(local)" and "." mean
+// this machine), Initial Catalog/Database give Database, Connect Timeout
+// gives the login time-out, Application Name/Workstation ID/Current Language
+// give APP/WSID/Language, Encrypt=yes gives Encryption=require; Provider and
+// every other keyword are dropped. The protocol version and the UTF-8 client
+// charset are added when the string does not give them, and finally `user`
+// and `password`, which win over any in the string.
+OdbcConnection to_odbc_connection(const std::string& text, const std::string& user,
+                                  const std::string& password, const std::string& driver);
+
+// Quotes an ODBC value with braces when it needs it (';', braces, blanks at
+// either end, or an empty value); otherwise returns it unchanged.
+std::string quote_odbc_value(const std::string& value);
+
+}  // namespace parelia::db

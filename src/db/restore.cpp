@@ -1,0 +1,91 @@
+// TBKD_frm::Restore: loading a database from a backup file on its server.
+#include <string>
+
+#include "db/bkd_frm.h"
+
+namespace parelia {
+namespace {
+
+// " užívateľ." for one, " užívatelia." for two to four, " užívateľov." for more.
+std::string users_suffix(std::int64_t count) {
+  if (count == 1) return " užívateľ.";
+  if (count >= 2 && count <= 4) return " užívatelia.";
+  return " užívateľov.";
+}
+
+std::string trim_blanks(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The folder part of a path, up to and including its last separator.
+std::string folder_part(const std::string& path) {
+  const auto last = path.find_last_of("\\/");
+  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+}  // namespace
+
+void TBKD_frm::tell(const std::string& text) {
+  Hlaska(false);
+  ui_.message_box("", text, platform::MessageKind::information);
+}
+
+bool TBKD_frm::Restore(const std::string& prefix, const std::string& name,
+                       const std::string& user, const std::string& password,
+                       const std::string& backup_path) {
+  try {
+    ADOQuery13.Close();
+    ADOQuery13.SQL.clear();
+    connect(prefix, "MASTER", user, password);
+
+    // Nobody may have the database as the default database of a login.
+    if (Query(13, "SELECT COUNT(*) AS x FROM syslogins WHERE (dbname = '" + name + "')") &&
+        !ADOQuery13.IsEmpty()) {
+      const std::int64_t logins = ADOQuery13.FieldAsInteger("X");
+      if (logins > 0) {
+        tell("Načítanie databázy môžete vykonávať len ak nikto nieje do nej prihlásený. "
+             "V súčasnosti s databázou pracuje " +
+             std::to_string(logins) + users_suffix(logins));
+        return false;
+      }
+    }
+
+    // The database must be known to the server. Its file path only proves
+    // that; a server on another machine has paths we cannot see.
+    std::string server_path;
+    if (Query(13, "SELECT FILENAME FROM sysdatabases WHERE NAME = '" + name + "'") &&
+        !ADOQuery13.IsEmpty()) {
+      server_path = trim_blanks(ADOQuery13.FieldAsString("FILENAME"));
+      if (!server_path.empty() && files_.file_exists(server_path))
+        server_path = folder_part(server_path);
+    }
+    if (server_path.empty()) {
+      tell("Nepodarilo sa zistiť cestu k súborom servera. Príkaz nebude vykonaný.");
+      return false;
+    }
+
+    execute("RESTORE DATABASE [" + name + "] FROM  DISK = N'" + backup_path +
+            "' WITH  FILE = 1, " + " NOUNLOAD, REPLACE, STATS = 10");
+
+    connect(prefix, name, user, password);
+    ADOQuery13.Close();
+    ADOQuery13.SQL.clear();
+    try {
+      // The backup may hold no user for the login; that is fine.
+      execute(std::string("sp_dropuser '") + kApplicationLogin + "'");
+    } catch (const platform::SqlError&) {
+    }
+    execute(std::string("sp_grantdbaccess '") + kApplicationLogin + "'");
+    execute(std::string("sp_addrolemember 'db_owner', '") + kApplicationLogin + "'");
+
+    ADOConnection1.Close();
+    ADOQuery13.Close();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace parelia

@@ -1,0 +1,32 @@
+// SQL Server through unixODBC and the FreeTDS driver.
+#pragma once
+
+#include <string>
+
+#include "platform/sql.h"
+
+namespace parelia::platform {
+
+class OdbcConnection : public SqlConnection {
+ public:
+  // `driver` is an odbcinst.ini driver name or a driver library path; empty
+  // takes $PARELIA_ODBC_DRIVER, else "FreeTDS".
+  explicit OdbcConnection(std::string driver = {});
+  ~OdbcConnection() override;
+  OdbcConnection(const OdbcConnection&) = delete;
+  OdbcConnection& operator=(const OdbcConnection&) = delete;
+
+  void open(const std::string& connection_string, const std::string& user,
+            const std::string& password) override;
+  void close() override;
+  bool is_open() const override;
+  SqlRows query(const std::string& text) override;
+  void execute(const std::string& text) override;
+
+ private:
+  std::string driver_;
+  void* environment_ = nullptr;  // SQLHENV
+  void* connection_ = nullptr;   // SQLHDBC, only while connected
+};
+
+}  // namespace parelia::platform
