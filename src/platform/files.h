@@ -65,6 +65,12 @@ class FileSystem {
   // returning. A symbolic link in the last component is never followed.
   // Returns false on any failure.
   virtual bool write_file(const std::string& path, std::string_view bytes) = 0;
+  // Adds `bytes` at the end of the file, creating it when missing.
+  // Returns false on any failure.
+  virtual bool append_file(const std::string& path, std::string_view bytes) {
+    std::string current = read_file(path).value_or(std::string{});
+    return write_file(path, current + std::string(bytes));
+  }
 
   // Opens a file for reading; nullptr when it cannot be opened.
   virtual std::unique_ptr<ReadStream> open_read(const std::string& path) = 0;

@@ -1,0 +1,109 @@
+#include "app/hlavne_okno.h"
+
+#include "app/paths.h"
+#include "app/workspace.h"
+#include "db/update_record.h"
+#include "lib/ini_file.h"
+
+namespace parelia {
+
+THlavne_okno::THlavne_okno(InstallerState& state, Services& services, SystemConfig& config, TBKD_frm& bkd,
+                           std::unique_ptr<platform::MainWindow> window, MainWindowParts parts)
+    : state_(state),
+      services_(services),
+      bkd_(bkd),
+      window_(std::move(window)),
+      parts_(parts),
+      config_(config) {
+  if (window_) {
+    window_->set_events(this);
+    window_->set_caption("Inštalátor");
+  }
+  FormCreate();
+}
+
+void THlavne_okno::FormCreate() {
+  state_.config_file_open = false;
+  state_.system_version = 0;
+  state_.current_page = 0;
+  state_.show_install_path = 0;
+  state_.show_sql = 0;
+  state_.show_server_path = 0;
+  state_.show_config_path = 0;
+  state_.show_listing_file = 0;
+  state_.detailed_log = false;
+}
+
+void THlavne_okno::FormShow() {
+  services_.ui.set_application_title(state_.window_title);
+  if (window_) {
+    window_->set_caption(state_.window_title + " ver.:" + std::to_string(kInstallerVersion));
+    window_->show();
+    window_->bring_to_front();
+  }
+  if (state_.application_mode == 23)
+    state_.software_description = "Inštalačný modul bol úspešne aktualizovaný";
+  Nastav_Okno(1);
+  if (window_) window_->bring_to_front();
+}
+
+void THlavne_okno::Nastav_Okno(std::uint8_t page) {
+  if (page != 0) state_.current_page = page;
+  const std::string shown = parts_.pages ? parts_.pages->write_page(state_.current_page) : std::string{};
+  if (window_) {
+    if (!shown.empty()) window_->load_page(services_.files.native_path(shown));
+    window_->repaint();
+  }
+}
+
+bool THlavne_okno::FormCloseQuery(bool ask) {
+  if (close_work_done_) return true;
+  if (ask && state_.application_mode != 255 && state_.current_page < 7 && state_.application_mode < 100 &&
+      !services_.ui.ask_yes_no("Ukončenie aplikácie", "Naozaj chcete ukončiť aplikáciu?"))
+    return false;
+  close_work_done_ = true;
+  state_.abort_requested = true;
+  if (parts_.transfer) parts_.transfer->disconnect();
+  Oznac_update_pri_zatvoreni(state_, config_, bkd_);
+  return true;
+}
+
+void THlavne_okno::FormDestroy() {
+  if (state_.config_file_open) {
+    state_.config_file.reset();
+    state_.config_file_open = false;
+  }
+  if (state_.definition_file_open) {
+    state_.definition_file.reset();
+    state_.definition_file_open = false;
+  }
+  clean_workspace(services_.files, state_);
+}
+
+void THlavne_okno::WMSysCommand_help() {
+  if (!state_.help_file.empty() && services_.files.file_exists(state_.help_file))
+    services_.process.open_document(services_.files.native_path(state_.help_file));
+}
+
+bool THlavne_okno::Tichy_Rezim(std::uint8_t mode) {
+  if (mode != 111 || !parts_.engine) return true;
+  return parts_.engine->Instaluj(state_.installer_dir, state_.detailed_log);
+}
+
+std::string THlavne_okno::GetTempDir(bool numbered) {
+  if (!numbered) return services_.files.temp_dir();
+  const std::string base = state_.temp_dir.empty() ? services_.files.temp_dir() : state_.temp_dir;
+  return make_numbered_package_folder(services_.files, base);
+}
+
+std::string THlavne_okno::GetWindowsSystemDir() {
+  return with_trailing_separator(services_.files.system_dir());
+}
+
+void THlavne_okno::request_termination() {
+  termination_requested_ = true;
+  FormCloseQuery(false);
+  if (window_) window_->close_now();
+}
+
+}  // namespace parelia

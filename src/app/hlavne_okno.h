@@ -1,0 +1,101 @@
+// The main window: hosts the wizard, owns the installer state's workspace,
+// and handles creation, start-up, showing, help, closing and destruction.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/installer_state.h"
+#include "app/services.h"
+#include "config/ini_config.h"
+#include "db/bkd_frm.h"
+#include "engine/script_engine.h"
+#include "platform/window.h"
+#include "update/transfer_client.h"
+#include "wizard/page_builder.h"
+
+namespace parelia {
+
+// The collaborators of the main window that later parts of the program
+// provide. Every pointer may be null where the part is not needed.
+struct MainWindowParts {
+  PageBuilder* pages = nullptr;
+  ScriptEngine* engine = nullptr;
+  TransferClient* transfer = nullptr;
+};
+
+class THlavne_okno : public platform::MainWindowEvents {
+ public:
+  // `window` may be null: then nothing is shown (silent run, console).
+  THlavne_okno(InstallerState& state, Services& services, SystemConfig& config, TBKD_frm& bkd,
+               std::unique_ptr<platform::MainWindow> window, MainWindowParts parts);
+
+  InstallerState& state() { return state_; }
+  platform::MainWindow* window() { return window_.get(); }
+  SystemConfig& config() { return config_; }
+
+  // Creation: resets the wizard flags.
+  void FormCreate();
+  // Start-up initialisation. Returns true when the program may show the
+  // wizard or run silently; false after every message was shown, with
+  // application_mode 255 where a failure set it.
+  bool Inicializacia();
+  // Showing (interactive modes): caption, front, welcome page.
+  void FormShow();
+  // Close request. `ask` is false when the close was already decided (a
+  // termination signal). Returns true when the window may close.
+  bool FormCloseQuery(bool ask = true);
+  // Destruction: frees the INI objects and cleans the workspace.
+  void FormDestroy();
+  // The help request: opens the help document when it exists.
+  void WMSysCommand_help();
+  // The silent run of mode 111. Returns the script engine's result (true
+  // when there was nothing to run).
+  bool Tichy_Rezim(std::uint8_t mode);
+  // Shows page `page` (0 redraws the current page).
+  void Nastav_Okno(std::uint8_t page);
+
+  // Not numbered: the temporary folder with its trailing separator.
+  // Numbered: a fresh package folder without the trailing separator, or
+  // empty when none could be made.
+  std::string GetTempDir(bool numbered);
+  // The platform's system folder with a trailing separator.
+  std::string GetWindowsSystemDir();
+
+  bool Otvor_IniConfig(const std::string& config_path, const std::string& install_path) {
+    return config_.Otvor_IniConfig(config_path, install_path);
+  }
+  bool Citaj_IniConfig(const std::string& section, const std::string& key, std::string& value) {
+    return config_.Citaj_IniConfig(section, key, value);
+  }
+  bool Edituj_IniConfig(const std::string& section, const std::string& key, const std::string& value) {
+    return config_.Edituj_IniConfig(section, key, value);
+  }
+
+  // A termination signal: the close is accepted without the question, the
+  // close-time work runs and the window (if shown) closes.
+  void request_termination();
+  bool termination_requested() const { return termination_requested_; }
+
+  // platform::MainWindowEvents
+  bool on_close_request() override { return FormCloseQuery(true); }
+  void on_help_request() override { WMSysCommand_help(); }
+
+ private:
+  // Start-up failure: message (unless empty), mode 255, false.
+  bool fail_start(const std::string& message);
+  bool build_installations_list();
+  void read_presentation_keys();
+
+  InstallerState& state_;
+  Services& services_;
+  TBKD_frm& bkd_;
+  std::unique_ptr<platform::MainWindow> window_;
+  MainWindowParts parts_;
+  SystemConfig& config_;
+  bool close_work_done_ = false;
+  bool termination_requested_ = false;
+};
+
+}  // namespace parelia

@@ -1,0 +1,29 @@
+// The platform services the application logic works with, handed around as
+// one bundle so that the program and the tests wire them in one place.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/ui.h"
+#include "platform/window.h"
+
+namespace parelia {
+
+struct Services {
+  platform::FileSystem& files;
+  platform::Process& process;
+  platform::UserInterface& ui;
+  platform::Clock& clock;
+  // Creates the main window; returns nullptr where no window can be shown.
+  std::function<std::unique_ptr<platform::MainWindow>()> make_main_window;
+};
+
+// Lets the platform process pending messages until `ms` milliseconds have
+// passed on the clock.
+void wait_with_messages(platform::Clock& clock, std::uint64_t ms);
+
+}  // namespace parelia

@@ -1,0 +1,59 @@
+#include "app/workspace.h"
+
+namespace parelia {
+namespace {
+
+bool page_number_free(platform::FileSystem& files, const std::string& temp_dir, int n) {
+  return files.list(temp_dir, "*.lk~" + std::to_string(n)).empty();
+}
+
+bool take_first_free_number(platform::FileSystem& files, InstallerState& state) {
+  for (int n = 1; n <= 255; ++n) {
+    if (!page_number_free(files, state.temp_dir, n)) continue;
+    const std::string number = std::to_string(n);
+    if (files.write_file(state.temp_dir + "instalt.lk~" + number, "<HTML> </HTML>\r\n")) {
+      state.page_file_number = number;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void delete_by_pattern(platform::FileSystem& files, const std::string& folder, const std::string& pattern) {
+  for (const auto& entry : files.list(folder, pattern)) {
+    if (entry.is_dir || entry.is_hidden) continue;
+    files.remove_file(folder + entry.name);
+  }
+}
+
+bool reserve_page_file_number(platform::FileSystem& files, InstallerState& state) {
+  state.temp_dir = files.temp_dir();
+  state.page_file_number.clear();
+  if (take_first_free_number(files, state)) return true;
+  // Left-overs of runs that did not end cleanly fill the numbers up.
+  for (const char* pattern : {"*.lk~*", "*~*.hlp", "*~*.gid", "*~*.lng", "*~~*.lng"})
+    delete_by_pattern(files, state.temp_dir, pattern);
+  return take_first_free_number(files, state);
+}
+
+std::string make_numbered_package_folder(platform::FileSystem& files, const std::string& temp_dir) {
+  for (int m = 1; m <= 255; ++m) {
+    const std::string folder = temp_dir + "prln~" + std::to_string(m);
+    if (files.dir_exists(folder) || files.file_exists(folder)) continue;
+    if (files.create_dirs(folder)) return folder;
+  }
+  return {};
+}
+
+void clean_workspace(platform::FileSystem& files, const InstallerState& state) {
+  if (!state.page_file_number.empty())
+    delete_by_pattern(files, state.temp_dir, "*.lk~" + state.page_file_number);
+  if (!state.package_dir.empty()) {
+    delete_by_pattern(files, state.package_dir, "*.*");
+    files.remove_dir(state.package_dir);
+  }
+}
+
+}  // namespace parelia

@@ -1,0 +1,37 @@
+// The Windows-1250 / UTF-8 boundary. Text inside the program is UTF-8; the
+// files the system keeps are Windows-1250 or, when written so, UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace parelia {
+
+enum class TextEncoding { windows1250, utf8, utf8_bom };
+
+// Windows-1250 bytes to UTF-8. Every byte has a character, so the conversion
+// back gives the same bytes.
+std::string cp1250_to_utf8(std::string_view bytes);
+
+// UTF-8 to Windows-1250 bytes. Characters the code page lacks become '?'; so
+// do bytes that are not valid UTF-8.
+std::string utf8_to_cp1250(std::string_view text);
+
+// True when `bytes` is well-formed UTF-8.
+bool is_valid_utf8(std::string_view bytes);
+
+// How a file's bytes are to be read: UTF-8 when they start with a byte-order
+// mark, or are valid UTF-8 and hold a non-ASCII byte; Windows-1250 otherwise.
+TextEncoding detect_encoding(std::string_view bytes);
+
+// The file's text in UTF-8 (byte-order mark removed), and how it was stored.
+struct DecodedText {
+  std::string text;
+  TextEncoding encoding = TextEncoding::windows1250;
+};
+DecodedText decode_file_text(std::string_view bytes);
+
+// UTF-8 text to the bytes of a file stored in `encoding`.
+std::string encode_file_text(std::string_view text, TextEncoding encoding);
+
+}  // namespace parelia

@@ -1,0 +1,89 @@
+// The installer program: wires the Linux services to the application logic.
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/entry.h"
+#include "app/paths.h"
+#include "app/run_log.h"
+#include "platform/linux/console_ui.h"
+#include "platform/linux/glib_clock.h"
+#include "platform/linux/gtk_main_window.h"
+#include "platform/linux/gtk_ui.h"
+#include "platform/linux/linux_files.h"
+#include "platform/linux/linux_process.h"
+#include "platform/linux/odbc_connection.h"
+#include "wizard/basic_page_builder.h"
+
+namespace {
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// Windows need a display, and the user may ask for the terminal anyway.
+bool use_windows(int* argc, char*** argv) {
+  if (env("PARELIA_UI") == "console") return false;
+  if (env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty()) return false;
+  return gtk_init_check(argc, argv);
+}
+
+std::string log_path() {
+  if (!env("PARELIA_LOG").empty()) return env("PARELIA_LOG");
+  std::string state_home = env("XDG_STATE_HOME");
+  if (state_home.empty()) {
+    if (env("HOME").empty()) return {};
+    state_home = env("HOME") + "/.local/state";
+  }
+  return state_home + "/parelia/instalator.log";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace parelia;
+  platform::LinuxFileSystem files;
+  platform::LinuxProcess process(argc, argv);
+  platform::GlibClock clock;
+
+  const bool windows = use_windows(&argc, &argv);
+  std::unique_ptr<platform::GtkUi> gtk_ui;
+  std::unique_ptr<platform::ConsoleUi> console_ui;
+  platform::UserInterface* base_ui;
+  if (windows) {
+    gtk_ui = std::make_unique<platform::GtkUi>();
+    base_ui = gtk_ui.get();
+  } else {
+    console_ui = std::make_unique<platform::ConsoleUi>();
+    base_ui = console_ui.get();
+  }
+
+  const std::string log_file = log_path();
+  if (!log_file.empty()) files.create_dirs(folder_of(log_file));
+  RunLog log(files, clock, log_file);
+  LoggedUi ui(*base_ui, log);
+  log.write("Štart: " + process.program_path());
+
+  InstallerState state;
+  BasicPageBuilder pages(state, files);
+  Services services{files, process, ui, clock, nullptr};
+  if (windows) {
+    services.make_main_window = [&]() -> std::unique_ptr<platform::MainWindow> {
+      auto window = std::make_unique<platform::GtkMainWindow>();
+      gtk_ui->set_parent(window->gtk_window());
+      return window;
+    };
+  }
+  SystemConfig config(state, files, ui);
+  platform::OdbcConnection database;
+  TBKD_frm bkd(ui, database, config, files);
+  MainWindowParts parts;
+  parts.pages = &pages;
+  const int status = run_installer(state, services, config, bkd, parts);
+  if (gtk_ui) gtk_ui->set_parent(nullptr);
+  log.write("Koniec, stav " + std::to_string(status));
+  return status;
+}

@@ -1,0 +1,117 @@
+#include "platform/linux/gtk_main_window.h"
+
+#include "platform/linux/gtk_ui.h"
+
+namespace parelia::platform {
+
+GtkMainWindow::GtkMainWindow() {
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* w = GTK_WINDOW(window_);
+  gtk_window_set_title(w, "Inštalátor");
+  gtk_window_set_resizable(w, FALSE);  // a fixed dialog border
+  gtk_window_set_position(w, GTK_WIN_POS_CENTER);
+
+  // The title bar: system menu, minimise and close, and room for the help button.
+  header_ = gtk_header_bar_new();
+  gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(header_), TRUE);
+  gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(header_), "menu:minimize,close");
+  gtk_header_bar_set_title(GTK_HEADER_BAR(header_), "Inštalátor");
+  help_button_ = gtk_button_new_with_label("?");
+  gtk_widget_set_tooltip_text(help_button_, "Návod");
+  g_signal_connect(help_button_, "clicked", G_CALLBACK(on_help_clicked), this);
+  gtk_header_bar_pack_end(GTK_HEADER_BAR(header_), help_button_);
+  gtk_widget_set_no_show_all(help_button_, TRUE);
+  gtk_window_set_titlebar(w, header_);
+
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_default_charset(settings, "windows-1250");
+  web_view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_settings(settings));
+  g_object_unref(settings);
+  gtk_widget_set_size_request(GTK_WIDGET(web_view_), 524, 359);
+  gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(web_view_), TRUE, TRUE, 0);
+
+  GtkWidget* bottom = gtk_overlay_new();
+  status_bar_ = gtk_statusbar_new();
+  gtk_widget_set_size_request(status_bar_, 524, 19);
+  gtk_container_add(GTK_CONTAINER(bottom), status_bar_);
+  progress_bar_ = gtk_progress_bar_new();
+  gtk_widget_set_valign(progress_bar_, GTK_ALIGN_CENTER);
+  gtk_overlay_add_overlay(GTK_OVERLAY(bottom), progress_bar_);
+  gtk_box_pack_start(GTK_BOX(box), bottom, FALSE, FALSE, 0);
+  gtk_container_add(GTK_CONTAINER(window_), box);
+
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  loop_ = g_main_loop_new(nullptr, FALSE);
+}
+
+GtkMainWindow::~GtkMainWindow() {
+  if (window_) gtk_widget_destroy(window_);
+  g_main_loop_unref(loop_);
+}
+
+gboolean GtkMainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* me = static_cast<GtkMainWindow*>(self);
+  if (me->events_ && !me->events_->on_close_request()) return TRUE;  // stays open
+  me->close_now();
+  return TRUE;
+}
+
+void GtkMainWindow::on_help_clicked(GtkButton*, gpointer self) {
+  auto* me = static_cast<GtkMainWindow*>(self);
+  if (me->events_) me->events_->on_help_request();
+}
+
+void GtkMainWindow::set_caption(const std::string& caption) {
+  gtk_window_set_title(GTK_WINDOW(window_), caption.c_str());
+  gtk_header_bar_set_title(GTK_HEADER_BAR(header_), caption.c_str());
+}
+
+void GtkMainWindow::set_help_button(bool present) {
+  gtk_widget_set_visible(help_button_, present);
+}
+
+void GtkMainWindow::show() {
+  gtk_widget_show_all(window_);
+  GtkUi::flush_painting();
+}
+
+void GtkMainWindow::bring_to_front() {
+  gtk_window_deiconify(GTK_WINDOW(window_));
+  gtk_window_present(GTK_WINDOW(window_));
+}
+
+void GtkMainWindow::repaint() {
+  gtk_widget_queue_draw(window_);
+  GtkUi::flush_painting();
+}
+
+void GtkMainWindow::load_page(const std::string& path) {
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  if (uri) {
+    webkit_web_view_load_uri(web_view_, uri);
+    g_free(uri);
+  }
+}
+
+void GtkMainWindow::set_progress(int percent) {
+  if (percent < 0) percent = 0;
+  if (percent > 100) percent = 100;
+  gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(progress_bar_), percent / 100.0);
+}
+
+void GtkMainWindow::run_until_closed() {
+  if (!closed_) g_main_loop_run(loop_);
+}
+
+void GtkMainWindow::close() {
+  on_delete(window_, nullptr, this);
+}
+
+void GtkMainWindow::close_now() {
+  closed_ = true;
+  gtk_widget_hide(window_);
+  if (g_main_loop_is_running(loop_)) g_main_loop_quit(loop_);
+}
+
+}  // namespace parelia::platform

@@ -1,0 +1,355 @@
+#include "platform/linux/linux_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "lib/text_case.h"
+
+namespace parelia::platform {
+namespace {
+
+bool path_exists(const std::string& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+// The one entry of `folder` equal to `name` without regard to case, or empty
+// when there is none or more than one.
+std::string find_ignoring_case(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return {};
+  std::string found;
+  int matches = 0;
+  while (dirent* e = ::readdir(dir)) {
+    if (equals_ignore_case(e->d_name, name)) {
+      found = e->d_name;
+      ++matches;
+    }
+  }
+  ::closedir(dir);
+  return matches == 1 ? found : std::string{};
+}
+
+class FdReadStream : public ReadStream {
+ public:
+  explicit FdReadStream(int fd) : fd_(fd) {}
+  ~FdReadStream() override { ::close(fd_); }
+  std::int64_t read(void* buffer, std::size_t size) override {
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0) return n;
+      if (errno != EINTR) return -1;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+bool write_all(int fd, const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+class FdWriteStream : public WriteStream {
+ public:
+  explicit FdWriteStream(int fd) : fd_(fd) {}
+  ~FdWriteStream() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool write(const void* data, std::size_t size) override {
+    if (fd_ < 0) return false;
+    if (!write_all(fd_, data, size)) ok_ = false;
+    return ok_;
+  }
+  bool close() override {
+    if (fd_ < 0) return ok_;
+    if (::close(fd_) != 0) ok_ = false;
+    fd_ = -1;
+    return ok_;
+  }
+
+ private:
+  int fd_;
+  bool ok_ = true;
+};
+
+// Creates or truncates `native` for writing without following a symbolic
+// link in its last component.
+int open_for_writing(const std::string& native) {
+  return ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+}  // namespace
+
+std::optional<std::string> LinuxFileSystem::map(const std::string& path) const {
+  std::string p = path;
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  std::string root;
+  if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) {
+    std::string var = "PARELIA_DRIVE_";
+    var += static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])));
+    const char* mapped = std::getenv(var.c_str());
+    if (!mapped || !*mapped) return std::nullopt;
+    root = mapped;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    p = p.substr(2);
+    if (p.empty() || p[0] != '/') p = "/" + p;
+    p = root + p;
+  }
+  // Resolve each component; once one is missing, the rest stays as given.
+  std::string out;
+  std::size_t i = 0;
+  if (!p.empty() && p[0] == '/') {
+    out = "/";
+    i = 1;
+  }
+  bool resolving = true;
+  while (i <= p.size()) {
+    std::size_t j = p.find('/', i);
+    if (j == std::string::npos) j = p.size();
+    std::string part = p.substr(i, j - i);
+    if (!part.empty()) {
+      std::string candidate = out + part;
+      if (resolving && part != "." && part != ".." && !path_exists(candidate)) {
+        std::string other = find_ignoring_case(out, part);
+        if (!other.empty())
+          candidate = out + other;
+        else
+          resolving = false;
+      }
+      out = candidate;
+      if (j < p.size()) out += '/';
+    } else if (j < p.size() && !out.empty() && out.back() != '/') {
+      out += '/';
+    }
+    i = j + 1;
+  }
+  return out;
+}
+
+bool LinuxFileSystem::file_exists(const std::string& path) {
+  auto m = map(path);
+  struct stat st;
+  return m && ::stat(m->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool LinuxFileSystem::dir_exists(const std::string& path) {
+  auto m = map(path);
+  struct stat st;
+  return m && ::stat(m->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<FileStamp> LinuxFileSystem::stamp(const std::string& path) {
+  auto m = map(path);
+  struct stat st;
+  if (!m || ::stat(m->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileStamp{static_cast<std::uint64_t>(st.st_size),
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+bool LinuxFileSystem::is_read_only(const std::string& path) {
+  // The read-only attribute is the absence of every write permission bit;
+  // checked on the mode rather than with access(), which says yes to root.
+  auto m = map(path);
+  struct stat st;
+  return m && ::stat(m->c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+}
+
+std::optional<std::string> LinuxFileSystem::read_file(const std::string& path) {
+  auto stream = open_read(path);
+  if (!stream) return std::nullopt;
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    std::int64_t n = stream->read(buffer, sizeof buffer);
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+  return data;
+}
+
+bool LinuxFileSystem::write_file(const std::string& path, std::string_view bytes) {
+  auto m = map(path);
+  if (!m) return false;
+  // Write a sibling and rename it over the target, so that a crash never
+  // leaves a half-written file; the rename replaces a link, never follows it.
+  struct stat st;
+  mode_t mode = 0644;
+  if (::lstat(m->c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
+  std::string temp = *m + ".~wr" + std::to_string(::getpid());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ::fchmodat(AT_FDCWD, temp.c_str(), mode, 0);
+  if (!ok || ::rename(temp.c_str(), m->c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool LinuxFileSystem::append_file(const std::string& path, std::string_view bytes) {
+  auto m = map(path);
+  if (!m) return false;
+  int fd = ::open(m->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = write_all(fd, bytes.data(), bytes.size());
+  return (::close(fd) == 0) && ok;
+}
+
+std::unique_ptr<ReadStream> LinuxFileSystem::open_read(const std::string& path) {
+  auto m = map(path);
+  if (!m) return nullptr;
+  int fd = ::open(m->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<FdReadStream>(fd);
+}
+
+std::unique_ptr<WriteStream> LinuxFileSystem::open_write(const std::string& path) {
+  auto m = map(path);
+  if (!m) return nullptr;
+  int fd = open_for_writing(*m);
+  if (fd < 0) return nullptr;
+  return std::make_unique<FdWriteStream>(fd);
+}
+
+bool LinuxFileSystem::set_mtime(const std::string& path, std::int64_t unix_seconds) {
+  auto m = map(path);
+  if (!m) return false;
+  struct timespec times[2];
+  times[0].tv_sec = unix_seconds;
+  times[0].tv_nsec = 0;
+  times[1] = times[0];
+  return ::utimensat(AT_FDCWD, m->c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::vector<DirEntry> LinuxFileSystem::list(const std::string& folder, const std::string& pattern) {
+  std::vector<DirEntry> out;
+  auto m = map(folder.empty() ? "." : folder);
+  if (!m) return out;
+  DIR* dir = ::opendir(m->c_str());
+  if (!dir) return out;
+  std::string base = *m;
+  if (!base.empty() && base.back() != '/') base += '/';
+  while (dirent* e = ::readdir(dir)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (!wildcard_match(pattern, name)) continue;
+    struct stat st;
+    bool is_dir = ::stat((base + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    out.push_back({name, is_dir, name[0] == '.'});
+  }
+  ::closedir(dir);
+  return out;
+}
+
+bool LinuxFileSystem::remove_file(const std::string& path) {
+  auto m = map(path);
+  struct stat st;
+  if (!m || ::lstat(m->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return ::unlink(m->c_str()) == 0;
+}
+
+bool LinuxFileSystem::create_dir(const std::string& path) {
+  auto m = map(path);
+  return m && ::mkdir(m->c_str(), 0755) == 0;
+}
+
+bool LinuxFileSystem::create_dirs(const std::string& path) {
+  auto m = map(path);
+  if (!m) return false;
+  std::string p = *m;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  if (p.empty()) return false;
+  struct stat st;
+  if (::stat(p.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  for (std::size_t i = 1; i <= p.size(); ++i) {
+    if (i == p.size() || p[i] == '/') {
+      std::string prefix = p.substr(0, i);
+      if (::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+  }
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool LinuxFileSystem::remove_dir(const std::string& path) {
+  auto m = map(path);
+  return m && ::rmdir(m->c_str()) == 0;
+}
+
+bool LinuxFileSystem::copy_file(const std::string& from, const std::string& to) {
+  auto source = open_read(from);
+  auto m = map(to);
+  if (!source || !m) return false;
+  struct stat st;
+  mode_t mode = 0644;
+  if (auto mf = map(from); mf && ::stat(mf->c_str(), &st) == 0) mode = st.st_mode & 0777;
+  int fd = ::open(m->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  FdWriteStream target(fd);
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    std::int64_t n = source->read(buffer, sizeof buffer);
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    if (!target.write(buffer, static_cast<std::size_t>(n))) {
+      ok = false;
+      break;
+    }
+  }
+  ok = target.close() && ok;
+  if (!ok) ::unlink(m->c_str());
+  return ok;
+}
+
+bool LinuxFileSystem::rename(const std::string& from, const std::string& to) {
+  auto a = map(from);
+  auto b = map(to);
+  return a && b && ::rename(a->c_str(), b->c_str()) == 0;
+}
+
+std::string LinuxFileSystem::temp_dir() {
+  const char* t = std::getenv("TMPDIR");
+  std::string dir = (t && *t) ? t : "/tmp";
+  if (dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::string LinuxFileSystem::system_dir() {
+  // The closest thing to the system folder: where shared libraries live.
+  return "/usr/lib/";
+}
+
+std::string LinuxFileSystem::native_path(const std::string& path) {
+  auto m = map(path);
+  return m ? *m : path;
+}
+
+}  // namespace parelia::platform

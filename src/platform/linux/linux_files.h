@@ -1,0 +1,43 @@
+// The file system on Linux: system paths ('\', drive letters, names without
+// regard to case) mapped onto the disk, and POSIX file operations.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/files.h"
+
+namespace parelia::platform {
+
+class LinuxFileSystem : public FileSystem {
+ public:
+  // Maps a system path onto the disk: every '\' becomes '/'; a leading drive
+  // "X:" is replaced by the value of PARELIA_DRIVE_X; each component that does
+  // not exist with its exact case is replaced by the single entry of its
+  // folder that matches it without regard to case. Returns nullopt for a
+  // drive that is not mapped.
+  std::optional<std::string> map(const std::string& path) const;
+
+  bool file_exists(const std::string& path) override;
+  bool dir_exists(const std::string& path) override;
+  std::optional<FileStamp> stamp(const std::string& path) override;
+  bool is_read_only(const std::string& path) override;
+  std::optional<std::string> read_file(const std::string& path) override;
+  bool write_file(const std::string& path, std::string_view bytes) override;
+  bool append_file(const std::string& path, std::string_view bytes) override;
+  std::unique_ptr<ReadStream> open_read(const std::string& path) override;
+  std::unique_ptr<WriteStream> open_write(const std::string& path) override;
+  bool set_mtime(const std::string& path, std::int64_t unix_seconds) override;
+  std::vector<DirEntry> list(const std::string& folder, const std::string& pattern) override;
+  bool remove_file(const std::string& path) override;
+  bool create_dir(const std::string& path) override;
+  bool create_dirs(const std::string& path) override;
+  bool remove_dir(const std::string& path) override;
+  bool copy_file(const std::string& from, const std::string& to) override;
+  bool rename(const std::string& from, const std::string& to) override;
+  std::string temp_dir() override;
+  std::string system_dir() override;
+  std::string native_path(const std::string& path) override;
+};
+
+}  // namespace parelia::platform

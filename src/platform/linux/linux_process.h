@@ -1,0 +1,36 @@
+// Process services on Linux: markers are lock files held with flock, the
+// broadcast is an X11 client message, documents open with xdg-open.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace parelia::platform {
+
+class LinuxProcess : public Process {
+ public:
+  LinuxProcess(int argc, char** argv);
+
+  std::string program_path() override;
+  std::vector<std::string> arguments() override { return arguments_; }
+  std::optional<std::string> environment(const std::string& name) override;
+  bool create_marker(const std::string& name) override;
+  void broadcast(const std::string& name) override;
+  bool open_document(const std::string& path) override;
+  void on_termination(std::function<void()> handler) override;
+
+  // The folder of the marker files: $XDG_RUNTIME_DIR/parelia, else
+  // /tmp/parelia-<uid>; created with mode 0700.
+  static std::string marker_folder();
+
+ private:
+  std::vector<std::string> arguments_;
+  std::string argv0_;
+  std::function<void()> termination_handler_;
+  bool signals_installed_ = false;
+};
+
+}  // namespace parelia::platform
