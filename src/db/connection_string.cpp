@@ -97,12 +97,9 @@ std::string quote_odbc_value(const std::string& value) {
   const bool needs = value.empty() || value.find_first_of(";{}") != std::string::npos ||
                      value.front() == ' ' || value.back() == ' ';
   if (!needs) return value;
-  std::string out = "{";
-  for (char c : value) {
-    out += c;
-    if (c == '}') out += '}';
-  }
-  return out + "}";
+  // FreeTDS ends a braced value at the first "}" that a ';' or the end
+  // follows and does not undouble "}}", so braces are written as they are.
+  return "{" + value + "}";
 }
 
 OdbcConnection to_odbc_connection(const std::string& text, const std::string& user,
@@ -115,9 +112,11 @@ OdbcConnection to_odbc_connection(const std::string& text, const std::string& us
   });
 
   std::string out;
+  // Every pair ends with ';': FreeTDS would keep the closing brace of a
+  // braced value that ends the string.
   auto add = [&out](const std::string& key, const std::string& value) {
     if (!out.empty() && out.back() != ';') out += ';';
-    out += key + "=" + quote_odbc_value(value);
+    out += key + "=" + quote_odbc_value(value) + ";";
   };
 
   if (is_odbc) {

@@ -20,7 +20,8 @@ using ConnectionKeyword = std::pair<std::string, std::string>;
 std::vector<ConnectionKeyword> split_connection_string(const std::string& text);
 
 struct OdbcConnection {
-  // The full ODBC connection string, user and password included.
+  // The full ODBC connection string, user and password included; every
+  // keyword and value pair ends with ';'.
   std::string connection_string;
   // The login time-out asked for by the string ("Connect Timeout"); nullopt
   // when it gives none.
@@ -44,7 +45,9 @@ OdbcConnection to_odbc_connection(const std::string& text, const std::string& us
                                   const std::string& password, const std::string& driver);
 
 // Quotes an ODBC value with braces when it needs it (';', braces, blanks at
-// either end, or an empty value); otherwise returns it unchanged.
+// either end, or an empty value); otherwise returns it unchanged. Braces are
+// not doubled, as FreeTDS reads them: a value that holds "};" cannot be
+// given.
 std::string quote_odbc_value(const std::string& value);
 
 }  // namespace parelia::db

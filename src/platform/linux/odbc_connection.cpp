@@ -42,6 +42,27 @@ std::string diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
   return out.empty() ? "Unknown database error" : out;
 }
 
+// UTF-8 to the driver manager's 16-bit wide characters (UTF-16).
+std::basic_string<SQLWCHAR> utf16(const std::string& text) {
+  std::basic_string<SQLWCHAR> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+    char32_t code = extra == 0 ? byte : byte & (0x3F >> extra);
+    ++i;
+    for (int k = 0; k < extra && i < text.size(); ++k, ++i)
+      code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      out += static_cast<SQLWCHAR>(0xD800 + (code >> 10));
+      out += static_cast<SQLWCHAR>(0xDC00 + (code & 0x3FF));
+    } else {
+      out += static_cast<SQLWCHAR>(code);
+    }
+  }
+  return out;
+}
+
 void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle) {
   if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) throw SqlError(diagnostics(type, handle));
 }
@@ -162,12 +183,12 @@ void OdbcConnection::open(const std::string& connection_string, const std::strin
   SQLSetConnectAttr(dbc, SQL_ATTR_CONNECTION_TIMEOUT,
                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(kSqlConnectTimeoutSeconds)),
                     0);
-  SQLCHAR out[1024];
-  SQLSMALLINT out_length = 0;
-  const SQLRETURN rc = SQLDriverConnect(
-      dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(odbc.connection_string.c_str())),
-      static_cast<SQLSMALLINT>(odbc.connection_string.size()), out, sizeof out, &out_length,
-      SQL_DRIVER_NOPROMPT);
+  // The wide call: the narrow one would read the user name and password in
+  // the locale's charset before the driver has seen ClientCharset.
+  std::basic_string<SQLWCHAR> wide = utf16(odbc.connection_string);
+  const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide.data(),
+                                         static_cast<SQLSMALLINT>(wide.size()), nullptr, 0,
+                                         nullptr, SQL_DRIVER_NOPROMPT);
   if (!SQL_SUCCEEDED(rc)) {
     std::string message = diagnostics(SQL_HANDLE_DBC, dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
