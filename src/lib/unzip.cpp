@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "lib/encoding.h"
 #include "lib/zip_archive_input.h"
 #include "lib/zip_compressed_input.h"
 #include "lib/zip_decoders.h"
@@ -13,7 +14,6 @@
 #include "lib/zip_entry_output.h"
 #include "lib/zip_local_header.h"
 #include "lib/zip_messages.h"
-#include "lib/zip_text.h"
 #include "lib/zip_wildcard.h"
 
 namespace parelia {
@@ -89,7 +89,7 @@ bool TUnZip::Extract() {
   try {
     zip::LocalHeader header;
     while (zip::read_local_header(*input, header, ArcName, header_sink)) {
-      const std::string name = (header.flags & 0x800) ? header.name : zip::bytes_to_utf8(header.name);
+      const std::string name = (header.flags & 0x800) ? header.name : decode_file_text(header.name).text;
       const auto entry = zip::split_for_mask(name, cwd);
       bool selected = false;
       for (const auto& mask : masks) selected = selected || zip::mask_selects(mask, entry);

@@ -1,0 +1,83 @@
+#include "lib/zip_write_archive.h"
+
+#include "lib/zip_crc32.h"
+#include "lib/zip_dos_time.h"
+#include "lib/zip_encoders.h"
+#include "lib/zip_local_header.h"
+
+namespace parelia::zip {
+namespace {
+
+constexpr std::uint32_t kEndSignature = 0x06054B50;
+constexpr std::uint16_t kVersionNeeded = 10;  // 1.0: the methods before Deflate
+
+void put16(std::string& out, std::uint32_t v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void put32(std::string& out, std::uint32_t v) {
+  put16(out, v & 0xFFFF);
+  put16(out, v >> 16);
+}
+
+}  // namespace
+
+std::uint16_t method_number(PackMethod method) {
+  switch (method) {
+    case PackMethod::shrink: return 1;
+    case PackMethod::implode: return 6;
+    default: return 0;
+  }
+}
+
+std::string build_archive(const std::vector<ArchiveMember>& members, PackMethod method) {
+  std::string archive, directory;
+  for (const auto& m : members) {
+    std::string data = method == PackMethod::shrink    ? shrink_bytes(m.content)
+                       : method == PackMethod::implode ? implode_bytes(m.content)
+                                                       : m.content;
+    const std::uint16_t flags = method == PackMethod::implode ? kImplodeFlags : 0;
+    const DosStamp stamp = unix_to_dos_time(m.mtime);
+    const std::uint32_t crc = crc32_of(m.content.data(), m.content.size());
+    const auto offset = static_cast<std::uint32_t>(archive.size());
+
+    // The fields both headers share, from "version needed" to the name length.
+    std::string common;
+    put16(common, kVersionNeeded);
+    put16(common, flags);
+    put16(common, method_number(method));
+    put16(common, stamp.time);
+    put16(common, stamp.date);
+    put32(common, crc);
+    put32(common, static_cast<std::uint32_t>(data.size()));
+    put32(common, static_cast<std::uint32_t>(m.content.size()));
+    put16(common, static_cast<std::uint32_t>(m.name.size()));
+    put16(common, 0);  // extra field length
+
+    put32(archive, kLocalHeaderSignature);
+    archive += common + m.name + data;
+
+    put32(directory, kCentralHeaderSignature);
+    put16(directory, kVersionNeeded);  // made by: MS-DOS, 1.0
+    directory += common;
+    put16(directory, 0);  // comment length
+    put16(directory, 0);  // disk number
+    put16(directory, 0);  // internal attributes
+    put32(directory, 0);  // external attributes
+    put32(directory, offset);
+    directory += m.name;
+  }
+  const auto directory_offset = static_cast<std::uint32_t>(archive.size());
+  archive += directory;
+  put32(archive, kEndSignature);
+  put16(archive, 0);
+  put16(archive, 0);
+  put16(archive, static_cast<std::uint32_t>(members.size()));
+  put16(archive, static_cast<std::uint32_t>(members.size()));
+  put32(archive, static_cast<std::uint32_t>(directory.size()));
+  put32(archive, directory_offset);
+  put16(archive, 0);  // comment length
+  return archive;
+}
+
+}  // namespace parelia::zip

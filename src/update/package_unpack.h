@@ -1,0 +1,23 @@
+// Unpacking an installation package: a ZIP archive whose top-level entry
+// "first" lists, one name per line, the other entries to unpack.
+#pragma once
+
+#include <string>
+
+#include "lib/unzip.h"
+#include "platform/files.h"
+
+namespace parelia {
+
+// Unpacks the list "first" of `archive` into `folder` (with or without a
+// trailing separator), then every entry the list names, one pass over the
+// archive per line (a line that reads exactly "first" is passed over).
+// Returns true when afterwards the folder holds exactly one more plain file
+// for the list and one more for every other line than before; false when
+// the list is missing, a named entry did not come out (absent, in a
+// sub-folder, named twice, an empty line), or anything failed on the way.
+// Shows nothing itself; the reader's messages go where `unzip` sends them.
+bool Rozbal_subory(TUnZip& unzip, platform::FileSystem& files, const std::string& folder,
+                   const std::string& archive);
+
+}  // namespace parelia

@@ -1,0 +1,59 @@
+// parelia-pack: the command line over the package commands.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pack_commands.h"
+#include "platform/linux/linux_files.h"
+
+namespace {
+
+void usage() {
+  std::fputs(
+      "usage: parelia-pack create [-m stored|shrink|implode] PACKAGE FILE...\n"
+      "       parelia-pack list PACKAGE\n"
+      "       parelia-pack extract PACKAGE DIR [MASK...]\n"
+      "       parelia-pack check PACKAGE\n",
+      stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace parelia;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    usage();
+    return 2;
+  }
+  platform::LinuxFileSystem files;
+  const std::string command = args[0];
+  args.erase(args.begin());
+
+  if (command == "create") {
+    zip::PackMethod method = zip::PackMethod::implode;
+    if (args.size() >= 2 && args[0] == "-m") {
+      const std::string& m = args[1];
+      if (m == "stored") method = zip::PackMethod::stored;
+      else if (m == "shrink") method = zip::PackMethod::shrink;
+      else if (m == "implode") method = zip::PackMethod::implode;
+      else {
+        usage();
+        return 2;
+      }
+      args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.size() < 2) {
+      usage();
+      return 2;
+    }
+    return pack::create(files, args[0], {args.begin() + 1, args.end()}, method, stdout, stderr);
+  }
+  if (command == "list" && args.size() == 1) return pack::list(files, args[0], stdout, stderr);
+  if (command == "extract" && args.size() >= 2)
+    return pack::extract(files, args[0], args[1], {args.begin() + 2, args.end()}, stderr);
+  if (command == "check" && args.size() == 1) return pack::check(files, args[0], stdout, stderr);
+  usage();
+  return 2;
+}
