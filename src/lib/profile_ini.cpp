@@ -171,8 +171,9 @@ std::string profile_set(std::string_view text, std::string_view section, std::st
     }
     if (!in_section) continue;
     if (auto kv = key_line(line.content); kv && fold_case(kv->key) == wanted_key) {
+      // The key keeps the spelling it has in the file.
       std::string out(text.substr(0, line.begin));
-      out += new_line;
+      out += std::string(kv->key) + "=" + std::string(value);
       out += text.substr(line.begin + line.content.size());
       return out;
     }

@@ -48,7 +48,7 @@ class ProfileIndex {
 std::optional<std::int32_t> parse_profile_integer(std::string_view text);
 
 // `text` with section/key set to `value`: the first such key's line is
-// replaced; a missing key is added at the end of the first such section; a
+// replaced (the key keeps its spelling); a missing key is added at the end of the first such section; a
 // missing section is added at the end of the text. New lines use the text's
 // first line break (CR LF when it has none).
 std::string profile_set(std::string_view text, std::string_view section, std::string_view key,

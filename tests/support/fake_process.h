@@ -1,0 +1,50 @@
+// A scripted process: a chosen program path and arguments, markers held by
+// other processes for a number of probes, and a record of the broadcasts and
+// opened documents.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace parelia::testing {
+
+class FakeProcess : public platform::Process {
+ public:
+  std::string program = "/opt/parelia/instalator";
+  std::vector<std::string> args;
+  std::map<std::string, std::string> env;
+  // Marker name -> how many more probes find it held by another process
+  // (-1: for ever).
+  std::map<std::string, int> held_by_others;
+  std::vector<std::string> probes;  // every create_marker, in order
+  std::vector<std::string> broadcasts;
+  std::vector<std::string> opened_documents;
+  std::function<void()> termination_handler;
+
+  std::string program_path() override { return program; }
+  std::vector<std::string> arguments() override { return args; }
+  std::optional<std::string> environment(const std::string& name) override {
+    auto it = env.find(name);
+    if (it == env.end()) return std::nullopt;
+    return it->second;
+  }
+  bool create_marker(const std::string& name) override {
+    probes.push_back(name);
+    auto it = held_by_others.find(name);
+    if (it == held_by_others.end() || it->second == 0) return false;
+    if (it->second > 0) --it->second;
+    return true;
+  }
+  void broadcast(const std::string& name) override { broadcasts.push_back(name); }
+  bool open_document(const std::string& path) override {
+    opened_documents.push_back(path);
+    return true;
+  }
+  void on_termination(std::function<void()> handler) override { termination_handler = std::move(handler); }
+};
+
+}  // namespace parelia::testing

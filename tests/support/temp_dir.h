@@ -1,0 +1,50 @@
+// A fresh folder under the system's temporary folder, removed with all its
+// content when the object goes away.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include <stdlib.h>
+
+namespace parelia::testing {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "parelia-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data()) ? pattern : std::string{};
+    path_ += '/';
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // The folder, with a trailing '/'.
+  const std::string& path() const { return path_; }
+  std::string operator/(std::string_view name) const { return path_ + std::string(name); }
+
+  // Writes a file below the folder (creating its parents) with exact bytes.
+  std::string write(std::string_view name, std::string_view bytes) const {
+    std::string full = path_ + std::string(name);
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+    std::ofstream(full, std::ios::binary) << bytes;
+    return full;
+  }
+  // The bytes of a file below the folder; empty when it is missing.
+  std::string read(std::string_view name) const {
+    std::ifstream in(path_ + std::string(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool exists(std::string_view name) const { return std::filesystem::exists(path_ + std::string(name)); }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace parelia::testing
