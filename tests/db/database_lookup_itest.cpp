@@ -147,9 +147,15 @@ TEST(DatabaseQuery, ReadsRowsFieldsAndNullsThroughTheQueryObjects) {
   EXPECT_FALSE(bkd.ADOQuery13.Active());
   EXPECT_TRUE(env.ui.shown.empty());
 
+  // Slovak letters reach the server intact and come back intact.
+  const std::string slovak = "select DATABAZA from BDZS where DATABAZA = 'Účtovníctvo'";
+  ASSERT_TRUE(bkd.Query(13, slovak));
+  ASSERT_EQ(bkd.ADOQuery13.RecordCount(), 1u);
+  EXPECT_EQ(bkd.ADOQuery13.FieldAsString("DATABAZA"), "Účtovníctvo");
+
   EXPECT_EQ(server.statements(),
             (std::vector<std::string>{"select * from REGISTRE ORDER BY ID_POLOZKA",
-                                      "select * from NEEXISTUJE"}));
+                                      "select * from NEEXISTUJE", slovak}));
 }
 
 TEST(DatabaseQuery, ExecuteCarriesTheServerMessage) {
@@ -158,10 +164,10 @@ TEST(DatabaseQuery, ExecuteCarriesTheServerMessage) {
   DbTestEnv env(connection, {});
   env.bkd->connect(server.prefix(), "SYSDB", "kramarova", "kramarova");
   try {
-    env.bkd->execute("UPDATE NEEXISTUJE SET A = 1");
+    env.bkd->execute("UPDATE NEEXISTUJÚCA SET A = 1");
     FAIL() << "no error";
   } catch (const platform::SqlError& error) {
-    EXPECT_EQ(std::string(error.what()), "Invalid object name 'NEEXISTUJE'.");
+    EXPECT_EQ(std::string(error.what()), "Invalid object name 'NEEXISTUJÚCA'.");
   }
   // A database the server does not have refuses the login.
   EXPECT_THROW(env.bkd->connect(server.prefix(), "NIE", "kramarova", "kramarova"),

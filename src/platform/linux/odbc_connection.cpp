@@ -3,10 +3,12 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 #include "db/connection_string.h"
+#include "platform/linux/odbc_text.h"
 
 namespace parelia::platform {
 namespace {
@@ -27,40 +29,20 @@ std::string strip_prefixes(std::string message) {
 std::string diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
   std::string out;
   for (SQLSMALLINT record = 1; record < 20; ++record) {
-    SQLCHAR state[6] = {};
+    SQLWCHAR state[6] = {};
     SQLINTEGER native = 0;
-    SQLCHAR text[2048] = {};
+    SQLWCHAR text[2048] = {};
     SQLSMALLINT length = 0;
-    const SQLRETURN rc =
-        SQLGetDiagRec(type, handle, record, state, &native, text, sizeof text, &length);
+    const SQLRETURN rc = SQLGetDiagRecW(type, handle, record, state, &native, text,
+                                        sizeof text / sizeof text[0], &length);
     if (!SQL_SUCCEEDED(rc)) break;
-    std::string message = strip_prefixes(reinterpret_cast<char*>(text));
+    const auto size = std::min<std::size_t>(length, sizeof text / sizeof text[0] - 1);
+    std::string message = strip_prefixes(from_wide(text, size));
     if (message.empty()) continue;
     if (!out.empty()) out += '\n';
     out += message;
   }
   return out.empty() ? "Unknown database error" : out;
-}
-
-// UTF-8 to the driver manager's 16-bit wide characters (UTF-16).
-std::basic_string<SQLWCHAR> utf16(const std::string& text) {
-  std::basic_string<SQLWCHAR> out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
-    char32_t code = extra == 0 ? byte : byte & (0x3F >> extra);
-    ++i;
-    for (int k = 0; k < extra && i < text.size(); ++k, ++i)
-      code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      out += static_cast<SQLWCHAR>(0xD800 + (code >> 10));
-      out += static_cast<SQLWCHAR>(0xDC00 + (code & 0x3FF));
-    } else {
-      out += static_cast<SQLWCHAR>(code);
-    }
-  }
-  return out;
 }
 
 void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle) {
@@ -85,9 +67,8 @@ class Statement {
 
   // Runs the text. Returns false when it produced no result at all.
   bool run(const std::string& text) {
-    const SQLRETURN rc =
-        SQLExecDirect(handle_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())),
-                      static_cast<SQLINTEGER>(text.size()));
+    WideText wide = to_wide(text);
+    const SQLRETURN rc = SQLExecDirectW(handle_, wide.data(), static_cast<SQLINTEGER>(wide.size()));
     if (rc == SQL_NO_DATA) return false;
     check(rc, SQL_HANDLE_STMT, handle_);
     return true;
@@ -108,36 +89,38 @@ class Statement {
 // Reads one column of the current row as text; nullopt for NULL. Long values
 // arrive in pieces.
 std::optional<std::string> read_field(SQLHSTMT statement, SQLUSMALLINT column) {
-  std::string value;
-  char buffer[4096];
+  WideText value;
+  SQLWCHAR buffer[2048];
+  constexpr auto capacity = sizeof buffer / sizeof buffer[0];
   for (;;) {
     SQLLEN indicator = 0;
     const SQLRETURN rc =
-        SQLGetData(statement, column, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+        SQLGetData(statement, column, SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
     if (rc == SQL_NO_DATA) break;
     check(rc, SQL_HANDLE_STMT, statement);
     if (indicator == SQL_NULL_DATA) return std::nullopt;
     if (rc == SQL_SUCCESS_WITH_INFO &&
         (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer))) {
-      value.append(buffer, sizeof buffer - 1);  // a piece without its terminator
+      value.append(buffer, capacity - 1);  // a piece without its terminator
       continue;
     }
-    value.append(buffer, static_cast<std::size_t>(indicator));
+    value.append(buffer, static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR));
     break;
   }
-  return value;
+  return from_wide(value.data(), value.size());
 }
 
 SqlRows read_rows(SQLHSTMT statement, SQLSMALLINT column_count) {
   SqlRows rows;
   for (SQLUSMALLINT c = 1; c <= column_count; ++c) {
-    SQLCHAR name[512] = {};
+    SQLWCHAR name[512] = {};
     SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
     SQLULEN size = 0;
-    check(SQLDescribeCol(statement, c, name, sizeof name, &length, &type, &size, &digits,
-                         &nullable),
+    check(SQLDescribeColW(statement, c, name, sizeof name / sizeof name[0], &length, &type,
+                          &size, &digits, &nullable),
           SQL_HANDLE_STMT, statement);
-    rows.columns.emplace_back(reinterpret_cast<char*>(name));
+    rows.columns.push_back(
+        from_wide(name, std::min<std::size_t>(length, sizeof name / sizeof name[0] - 1)));
   }
   for (;;) {
     const SQLRETURN rc = SQLFetch(statement);
@@ -185,7 +168,7 @@ void OdbcConnection::open(const std::string& connection_string, const std::strin
                     0);
   // The wide call: the narrow one would read the user name and password in
   // the locale's charset before the driver has seen ClientCharset.
-  std::basic_string<SQLWCHAR> wide = utf16(odbc.connection_string);
+  WideText wide = to_wide(odbc.connection_string);
   const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide.data(),
                                          static_cast<SQLSMALLINT>(wide.size()), nullptr, 0,
                                          nullptr, SQL_DRIVER_NOPROMPT);
