@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 #include <memory>
 
 #include "db/connection_string.h"
@@ -137,8 +138,27 @@ SqlRows read_rows(SQLHSTMT statement, SQLSMALLINT column_count) {
 OdbcConnection::OdbcConnection(std::string driver) : driver_(std::move(driver)) {
   if (driver_.empty()) {
     const char* env = std::getenv("PARELIA_ODBC_DRIVER");
-    driver_ = env && *env ? env : "FreeTDS";
+    if (env && *env) driver_ = env;
   }
+}
+
+// The driver's registered name when odbcinst.ini has it; else the library
+// itself, which the driver manager loads by path.
+std::string OdbcConnection::default_driver() {
+  SQLCHAR name[256];
+  SQLCHAR attributes[1024];
+  SQLSMALLINT name_length = 0, attributes_length = 0;
+  SQLUSMALLINT direction = SQL_FETCH_FIRST;
+  while (SQL_SUCCEEDED(SQLDrivers(environment_, direction, name, sizeof name, &name_length,
+                                  attributes, sizeof attributes, &attributes_length))) {
+    if (std::string(reinterpret_cast<char*>(name)) == "FreeTDS") return "FreeTDS";
+    direction = SQL_FETCH_NEXT;
+  }
+  for (const char* path : {"/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so",
+                           "/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so",
+                           "/usr/lib64/libtdsodbc.so", "/usr/lib/libtdsodbc.so"})
+    if (access(path, R_OK) == 0) return path;
+  return "FreeTDS";
 }
 
 OdbcConnection::~OdbcConnection() {
@@ -156,6 +176,7 @@ void OdbcConnection::open(const std::string& connection_string, const std::strin
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     environment_ = env;
   }
+  if (driver_.empty()) driver_ = default_driver();
   const auto odbc = db::to_odbc_connection(connection_string, user, password, driver_);
   SQLHDBC dbc = SQL_NULL_HDBC;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment_, &dbc)))

@@ -10,7 +10,8 @@ namespace parelia::platform {
 class OdbcConnection : public SqlConnection {
  public:
   // `driver` is an odbcinst.ini driver name or a driver library path; empty
-  // takes $PARELIA_ODBC_DRIVER, else "FreeTDS".
+  // takes $PARELIA_ODBC_DRIVER, else "FreeTDS" when it is registered, else
+  // the FreeTDS library found in the usual places.
   explicit OdbcConnection(std::string driver = {});
   ~OdbcConnection() override;
   OdbcConnection(const OdbcConnection&) = delete;
@@ -24,6 +25,8 @@ class OdbcConnection : public SqlConnection {
   void execute(const std::string& text) override;
 
  private:
+  std::string default_driver();
+
   std::string driver_;
   void* environment_ = nullptr;  // SQLHENV
   void* connection_ = nullptr;   // SQLHDBC, only while connected
