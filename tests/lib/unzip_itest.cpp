@@ -1,0 +1,186 @@
+// The ZIP reader on real files, with Info-ZIP unzip as the independent
+// reference: it must read what our encoders write, and we must read what
+// it reads the same way.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "lib/unzip.h"
+#include "lib/zip_write_archive.h"
+#include "platform/linux/linux_files.h"
+#include "support/fake_ui.h"
+#include "support/temp_dir.h"
+#include "unzip_test_archives.h"
+
+namespace parelia::testing {
+namespace {
+
+using ::testing::IsEmpty;
+
+struct CommandResult {
+  int status = -1;
+  std::string output;
+};
+
+CommandResult run(const std::string& command) {
+  CommandResult r;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return r;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
+  int status = ::pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+class UnZipReal : public ::testing::Test {
+ protected:
+  UnZipReal() {
+    unzip.OnError = [this](TUnZip&, const std::string& m) { messages.push_back(m); };
+  }
+  void SetUp() override {
+    if (run("unzip -v").status != 0) GTEST_SKIP() << "Info-ZIP unzip is not installed";
+  }
+  // Extracts `archive` with our reader into `folder`.
+  bool ours(const std::string& archive, const std::string& folder) {
+    unzip.ArcName = archive;
+    unzip.ExtrPath = folder;
+    unzip.Files.clear();
+    return unzip.Extract();
+  }
+
+  TempDir dir;
+  platform::LinuxFileSystem files;
+  FakeUi ui;
+  TUnZip unzip{files, ui};
+  std::vector<std::string> messages;
+};
+
+std::vector<zip::ArchiveMember> sample_members() {
+  std::mt19937 random(17);
+  std::string noise(100000, '\0');
+  for (auto& c : noise) c = static_cast<char>(random());
+  std::string text;
+  for (int i = 0; i < 6000; ++i) text += "Kopírujem súbor " + std::to_string(i % 97) + ".dat\r\n";
+  std::string binary;
+  for (int i = 0; i < 50000; ++i) binary += static_cast<char>((i % 251) ^ (i >> 9));
+  std::string runs = std::string(20000, '\0') + std::string(300, 'x') + "xy" + std::string(400, 'y');
+  return {{"text.txt", text, 1700000000},
+          {"binary.bin", binary, 1600000000},
+          {"noise.bin", noise, 1500000000},
+          {"runs.bin", runs, 1400000000},
+          {"empty.txt", "", 1300000000}};
+}
+
+TEST_F(UnZipReal, InfoZipAcceptsOurShrinkAndImplodeAndBothReadersAgree) {
+  const auto members = sample_members();
+  for (auto method : {zip::PackMethod::shrink, zip::PackMethod::implode, zip::PackMethod::stored}) {
+    const std::string tag = std::to_string(zip::method_number(method));
+    SCOPED_TRACE("method " + tag);
+    const std::string archive = dir.write("m" + tag + ".zip", zip::build_archive(members, method));
+    const auto test = run("unzip -t " + quoted(archive));
+    EXPECT_EQ(test.status, 0) << test.output;
+
+    ASSERT_TRUE(ours(archive, dir / ("ours" + tag)));
+    EXPECT_THAT(messages, IsEmpty());
+    for (const auto& m : members) {
+      EXPECT_EQ(dir.read("ours" + tag + "/" + m.name), m.content) << m.name;
+      // The time stamp survives at DOS precision (two seconds).
+      struct stat st {};
+      ASSERT_EQ(::stat((dir / ("ours" + tag + "/" + m.name)).c_str(), &st), 0);
+      EXPECT_NEAR(static_cast<double>(st.st_mtime), static_cast<double>(m.mtime), 1.0) << m.name;
+    }
+  }
+}
+
+TEST_F(UnZipReal, WeReadOtherToolsArchivesAsInfoZipDoes) {
+  std::vector<std::string> archives = {PARELIA_FIXTURES_DIR "/legacy-zip/shrink.zip",
+                                       PARELIA_FIXTURES_DIR "/legacy-zip/implode.zip"};
+  const auto shared = std::filesystem::path(PARELIA_SOURCE_DIR).parent_path() / "shared" /
+                      "testdata" / "legacy-zip" / "oldunzip";
+  if (std::filesystem::exists(shared)) {
+    archives.push_back((shared / "example-s.zip").string());
+    archives.push_back((shared / "example-i.zip").string());
+  }
+  int n = 0;
+  for (const auto& archive : archives) {
+    SCOPED_TRACE(archive);
+    const std::string theirs = dir / ("theirs" + std::to_string(n));
+    const std::string mine = dir / ("mine" + std::to_string(n++));
+    ASSERT_EQ(run("unzip -qq -o " + quoted(archive) + " -d " + quoted(theirs)).status, 0);
+    ASSERT_TRUE(ours(archive, mine));
+    for (const auto& entry : std::filesystem::directory_iterator(theirs)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_EQ(file_bytes(mine + "/" + name), file_bytes(entry.path().string())) << name;
+    }
+  }
+  EXPECT_THAT(messages, IsEmpty());
+}
+
+TEST_F(UnZipReal, NothingLandsOutsideTheTargetFolder) {
+  const std::string archive = dir.write(
+      "evil.zip", archive_of({RawEntry::stored("../escaped.txt", "x"),
+                              RawEntry::stored("..\\escaped2.txt", "x"),
+                              RawEntry::stored((dir / "abs.txt"), "x")}));
+  ASSERT_TRUE(run("mkdir -p " + quoted(dir / "target")).status == 0);
+  unzip.ArcName = archive;
+  unzip.ExtrPath = dir / "target";
+  unzip.Files = {"../escaped.txt", "..\\escaped2.txt", dir / "abs.txt"};
+  ASSERT_TRUE(unzip.Extract());
+  EXPECT_EQ(messages.size(), 3u);
+  EXPECT_FALSE(dir.exists("escaped.txt"));
+  EXPECT_FALSE(dir.exists("escaped2.txt"));
+  EXPECT_FALSE(dir.exists("abs.txt"));
+}
+
+// The package tool, when it has been built beside the program.
+std::string pack_tool() {
+  return (std::filesystem::path(PARELIA_INSTALATOR_PATH).parent_path() / "tools" / "parelia-pack")
+      .string();
+}
+
+TEST_F(UnZipReal, PackageToolCreatesListsExtractsAndChecks) {
+  const std::string tool = pack_tool();
+  if (!std::filesystem::exists(tool)) GTEST_SKIP() << "parelia-pack is not built at " << tool;
+  const auto members = sample_members();
+  std::string inputs;
+  for (const auto& m : members) inputs += " " + quoted(dir.write("in/" + m.name, m.content));
+
+  for (const char* method : {"stored", "shrink", "implode"}) {
+    SCOPED_TRACE(method);
+    const std::string package = dir / (std::string(method) + ".zip");
+    const auto created = run(quoted(tool) + " create -m " + method + " " + quoted(package) + inputs);
+    ASSERT_EQ(created.status, 0) << created.output;
+    EXPECT_EQ(run("unzip -t " + quoted(package)).status, 0);
+
+    const auto listed = run(quoted(tool) + " list " + quoted(package));
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_THAT(listed.output, ::testing::HasSubstr(" first\n"));
+    EXPECT_THAT(listed.output, ::testing::HasSubstr(" noise.bin\n"));
+
+    const std::string out = dir / (std::string("x-") + method);
+    EXPECT_EQ(run(quoted(tool) + " extract " + quoted(package) + " " + quoted(out) + " '*.txt' first").status, 0);
+    EXPECT_EQ(file_bytes(out + "/text.txt"), members[0].content);
+    EXPECT_FALSE(std::filesystem::exists(out + "/noise.bin"));
+    EXPECT_EQ(file_bytes(out + "/first"), "text.txt\r\nbinary.bin\r\nnoise.bin\r\nruns.bin\r\nempty.txt\r\n");
+
+    const auto checked = run(quoted(tool) + " check " + quoted(package));
+    EXPECT_EQ(checked.status, 0) << checked.output;
+    EXPECT_THAT(checked.output, ::testing::HasSubstr(": complete\n"));
+  }
+  // A package whose list names a file it does not hold is reported.
+  const std::string bad = dir.write(
+      "bad.zip", archive_of({RawEntry::stored("first", "a.txt\r\nb.txt\r\n"), RawEntry::stored("a.txt", "a")}));
+  const auto checked = run(quoted(tool) + " check " + quoted(bad));
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_THAT(checked.output, ::testing::HasSubstr(": incomplete\n"));
+}
+
+}  // namespace
+}  // namespace parelia::testing
