@@ -44,7 +44,10 @@ void GtkUi::flush_painting() {
 }
 
 int GtkUi::run_dialog(GtkWidget* dialog) {
-  gtk_window_set_position(GTK_WINDOW(dialog), parent_ ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+  // Centred over the main window once it is shown; on the screen before.
+  const bool over_parent = parent_ && gtk_widget_get_visible(GTK_WIDGET(parent_));
+  gtk_window_set_transient_for(GTK_WINDOW(dialog), over_parent ? parent_ : nullptr);
+  gtk_window_set_position(GTK_WINDOW(dialog), over_parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   int response = gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
@@ -56,6 +59,7 @@ void GtkUi::message_box(const std::string& caption, const std::string& text, Mes
   GtkWidget* dialog = gtk_message_dialog_new(parent_, GTK_DIALOG_MODAL, message_type(kind), GTK_BUTTONS_NONE,
                                              "%s", text.c_str());
   gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   gtk_window_set_title(GTK_WINDOW(dialog), (caption.empty() ? title_ : caption).c_str());
   run_dialog(dialog);
 }

@@ -1,0 +1,137 @@
+// The real program on a virtual X display: its windows, dialogs and pages as
+// a user sees them. Screenshots are left in the test's folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace parelia {
+namespace {
+
+using namespace parelia::testing;
+using namespace std::chrono_literals;
+
+std::string run_tool(const std::vector<std::string>& argv) {
+  ChildProcess tool(argv);
+  tool.wait(10s);
+  return tool.out();
+}
+
+// The id of the visible window whose title contains `name`; empty when none
+// appeared within `limit`.
+std::string find_window(const std::string& name, std::chrono::milliseconds limit = 15s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::string out = run_tool({"xdotool", "search", "--onlyvisible", "--name", name});
+    if (!out.empty()) return out.substr(0, out.find('\n'));
+    std::this_thread::sleep_for(200ms);
+  }
+  return {};
+}
+
+bool window_gone(const std::string& name, std::chrono::milliseconds limit = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (run_tool({"xdotool", "search", "--onlyvisible", "--name", name}).empty()) return true;
+    std::this_thread::sleep_for(200ms);
+  }
+  return false;
+}
+
+// Clicks the close button of the window's own title bar.
+void click_close_button(const std::string& window) {
+  std::string geometry = run_tool({"xdotool", "getwindowgeometry", "--shell", window});
+  std::size_t at = geometry.find("WIDTH=");
+  ASSERT_NE(at, std::string::npos) << geometry;
+  const int width = std::stoi(geometry.substr(at + 6));
+  run_tool({"xdotool", "mousemove", "--window", window, std::to_string(width - 27), "27"});
+  run_tool({"xdotool", "click", "1"});
+}
+
+void press(const std::string& window, const std::string& key) {
+  run_tool({"xdotool", "windowfocus", "--sync", window});
+  run_tool({"xdotool", "key", key});
+}
+
+std::uintmax_t screenshot(const std::string& name) {
+  std::this_thread::sleep_for(700ms);  // let the last frame reach the screen
+  const std::string path = std::filesystem::current_path() / name;
+  run_tool({"import", "-window", "root", path});
+  return std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0;
+}
+
+struct Installation {
+  TempDir dir;
+  std::string program = dir / "prog/instalator";
+  Installation() {
+    std::filesystem::create_directories(dir / "prog");
+    std::filesystem::create_directories(dir / "tmp");
+    std::filesystem::create_directories(dir / "run");
+    std::filesystem::copy_file(PARELIA_INSTALATOR_PATH, program);
+  }
+  ChildProcess start(const std::vector<std::string>& args = {}) const {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return ChildProcess(argv, {{"PARELIA_UI", ""}, {"TMPDIR", dir / "tmp"}, {"XDG_RUNTIME_DIR", dir / "run"},
+                               {"PARELIA_LOG", dir / "run.log"}});
+  }
+};
+
+TEST(ProgramGui, StartUpMessageAppearsOverTheStatusWindow) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs under xvfb-run";
+  Installation inst;  // no definition file
+  ChildProcess run = inst.start();
+  const std::string status_window = find_window("Inštalačný modul");
+  const std::string dialog = find_window("Inštalátor");
+  ASSERT_FALSE(status_window.empty()) << run.err();
+  ASSERT_FALSE(dialog.empty()) << run.err();
+  EXPECT_GT(screenshot("gui-start-up-message.png"), 0u);
+  press(dialog, "Return");
+  EXPECT_EQ(run.wait(15s), 2);
+  const std::string log = inst.dir.read("run.log");
+  EXPECT_NE(log.find("Nebolo možné načítať inicializčné parametre. Program sa nespustí."), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(inst.dir / "tmp"));
+}
+
+TEST(ProgramGui, WizardShowsTheWelcomePageAndEndsOnTermination) {
+  Installation inst;
+  inst.dir.write("prog/instalator.INI",
+                 "[SETUP]\r\nINST_MOD=11\r\nNAZOV_OKNA=Parelia Demo\r\nNAZOV_SW=Parelia\r\n"
+                 "POPIS_SW=Vitajte v in\x9Atal\xE1" "cii.\r\n");
+  ChildProcess run = inst.start();
+  const std::string window = find_window("Parelia Demo ver.:10");
+  ASSERT_FALSE(window.empty()) << run.err();
+  EXPECT_GT(screenshot("gui-welcome.png"), 0u);
+  const std::string page = inst.dir.read("tmp/instalt.lk~1");
+  EXPECT_NE(page.find("Vitajte v in\x9Atal\xE1" "cii."), std::string::npos) << page;
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.wait(15s), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(inst.dir / "tmp"));
+}
+
+TEST(ProgramGui, ClosingTheWizardAsksFirst) {
+  Installation inst;
+  inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=11\r\nNAZOV_OKNA=Zatvorenie\r\n");
+  ChildProcess run = inst.start();
+  const std::string window = find_window("Zatvorenie ver.:10");
+  ASSERT_FALSE(window.empty()) << run.err();
+  click_close_button(window);
+  const std::string question = find_window("Ukončenie aplikácie");
+  ASSERT_FALSE(question.empty());
+  EXPECT_GT(screenshot("gui-close-question.png"), 0u);
+  press(question, "Escape");  // dismissing the question is No: the wizard stays
+  EXPECT_TRUE(window_gone("Ukončenie aplikácie"));
+  EXPECT_TRUE(run.running());
+  click_close_button(window);
+  const std::string again = find_window("Ukončenie aplikácie");
+  ASSERT_FALSE(again.empty());
+  press(again, "Return");  // "Áno"
+  EXPECT_EQ(run.wait(15s), 0);
+}
+
+}  // namespace
+}  // namespace parelia
