@@ -33,12 +33,12 @@ std::string TADOQuery::text() const {
 
 void TADOQuery::Open() {
   Close();
-  rows_ = backend().query(text());
+  rows_ = backend().query(text(), CommandTimeout);
 }
 
 void TADOQuery::ExecSQL() {
   Close();
-  backend().execute(text());
+  backend().execute(text(), CommandTimeout);
 }
 
 void TADOQuery::Next() {

@@ -42,6 +42,8 @@ class TADOQuery {
   TADOConnection* Connection = nullptr;
   // The text, one entry per line; sent joined by line breaks.
   std::vector<std::string> SQL;
+  // Seconds the server may take for Open or ExecSQL; 0 waits without limit.
+  int CommandTimeout = platform::kSqlCommandTimeoutSeconds;
 
   // Drops the open result set; harmless when closed.
   void Close();

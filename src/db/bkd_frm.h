@@ -17,6 +17,9 @@ namespace parelia {
 
 // The business system's built-in SQL Server login: user name and password.
 inline constexpr const char* kApplicationLogin = "kramarova";
+// How long the server may take to restore a backup: hours of data, not the
+// seconds an ordinary statement gets.
+inline constexpr int kRestoreTimeoutSeconds = 4 * 60 * 60;
 
 class TBKD_frm {
  public:

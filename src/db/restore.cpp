@@ -25,6 +25,21 @@ std::string folder_part(const std::string& path) {
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
+// Gives a query object a longer time-out for as long as it lives.
+class LongCommand {
+ public:
+  LongCommand(TADOQuery& query, int seconds) : query_(query), saved_(query.CommandTimeout) {
+    query_.CommandTimeout = seconds;
+  }
+  ~LongCommand() { query_.CommandTimeout = saved_; }
+  LongCommand(const LongCommand&) = delete;
+  LongCommand& operator=(const LongCommand&) = delete;
+
+ private:
+  TADOQuery& query_;
+  int saved_;
+};
+
 }  // namespace
 
 void TBKD_frm::tell(const std::string& text) {
@@ -66,8 +81,13 @@ bool TBKD_frm::Restore(const std::string& prefix, const std::string& name,
       return false;
     }
 
-    execute("RESTORE DATABASE [" + name + "] FROM  DISK = N'" + backup_path +
-            "' WITH  FILE = 1, " + " NOUNLOAD, REPLACE, STATS = 10");
+    {
+      // A restore broken off by the client's time-out would leave the
+      // database half restored, so it gets the time a large backup needs.
+      LongCommand restore_time(ADOQuery13, kRestoreTimeoutSeconds);
+      execute("RESTORE DATABASE [" + name + "] FROM  DISK = N'" + backup_path +
+              "' WITH  FILE = 1, " + " NOUNLOAD, REPLACE, STATS = 10");
+    }
 
     connect(prefix, name, user, password);
     ADOQuery13.Close();

@@ -31,7 +31,7 @@ struct SqlRows {
 
 // Login and connection time-out used unless the connection string gives one.
 inline constexpr int kSqlConnectTimeoutSeconds = 60;
-// Time-out of a single statement or query.
+// Time-out of a single statement or query unless the caller gives one.
 inline constexpr int kSqlCommandTimeoutSeconds = 30;
 
 class SqlConnection {
@@ -51,11 +51,13 @@ class SqlConnection {
 
   // Runs a text that returns rows and returns its first result set (empty
   // columns when the text returned none). Throws SqlError on any error,
-  // including when not connected.
-  virtual SqlRows query(const std::string& text) = 0;
+  // including when not connected or when the server has not answered within
+  // `timeout_seconds` (0: no limit).
+  virtual SqlRows query(const std::string& text, int timeout_seconds) = 0;
   // Runs a statement without result set, including every result it produces.
-  // Throws SqlError on the first error the server reports.
-  virtual void execute(const std::string& text) = 0;
+  // Throws SqlError on the first error the server reports, or when it has
+  // not finished within `timeout_seconds` (0: no limit).
+  virtual void execute(const std::string& text, int timeout_seconds) = 0;
 };
 
 }  // namespace parelia::platform

@@ -88,6 +88,11 @@ TEST(Restore, GoesOnOrStopsAsTheServerAnswers) {
               c.last_calls);
     EXPECT_EQ(calls.front(), master);
     EXPECT_TRUE(env.ui.texts().empty());
+    if (c.result) {
+      // Only the restore itself may take hours.
+      EXPECT_EQ(sql.timeouts[kRestore], kRestoreTimeoutSeconds);
+      EXPECT_EQ(sql.timeouts["sp_grantdbaccess 'kramarova'"], platform::kSqlCommandTimeoutSeconds);
+    }
   }
 }
 

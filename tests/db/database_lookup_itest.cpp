@@ -184,6 +184,20 @@ TEST(DatabaseQuery, CredentialsThatNeedQuotingReachTheServer) {
   EXPECT_TRUE(connection.is_open());
 }
 
+TEST(DatabaseQuery, AServerThatStopsAnsweringEndsAtTheCommandTimeOut) {
+  TdsServer server(kSeed, {{"sa", "heslo"}});
+  platform::OdbcConnection connection;
+  DbTestEnv env(connection, {});
+  env.bkd->connect(server.prefix(), "SYSDB", "sa", "heslo");
+  env.bkd->ADOQuery13.CommandTimeout = 1;
+  const auto start = std::chrono::steady_clock::now();
+
+  EXPECT_FALSE(env.bkd->Query(13, "WAITFOR DELAY '00:10:00'"));
+  EXPECT_THROW(env.bkd->execute("WAITFOR DELAY '00:10:00'"), platform::SqlError);
+
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
 TEST(DatabaseLookup, SilentServerFailsWithinTheLoginTimeOut) {
   SilentServer silent;
   platform::OdbcConnection connection;

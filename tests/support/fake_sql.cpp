@@ -35,17 +35,19 @@ void FakeSql::close() {
   calls.push_back("close");
 }
 
-platform::SqlRows FakeSql::query(const std::string& text) {
+platform::SqlRows FakeSql::query(const std::string& text, int timeout_seconds) {
   if (!open_) throw platform::SqlError("The connection is closed");
   calls.push_back("query " + text);
+  timeouts[text] = timeout_seconds;
   fail_if_scripted(text);
   if (const auto it = results.find(text); it != results.end()) return it->second;
   return {};
 }
 
-void FakeSql::execute(const std::string& text) {
+void FakeSql::execute(const std::string& text, int timeout_seconds) {
   if (!open_) throw platform::SqlError("The connection is closed");
   calls.push_back("execute " + text);
+  timeouts[text] = timeout_seconds;
   fail_if_scripted(text);
 }
 

@@ -19,6 +19,8 @@ class FakeSql : public platform::SqlConnection {
   std::map<std::string, platform::SqlRows> results;
   // Errors by exact connection string (refused open) or statement text.
   std::map<std::string, std::string> errors;
+  // The time-out each query or statement text was last run with.
+  std::map<std::string, int> timeouts;
 
   // A result set of one column with the given values (nullopt for NULL).
   static platform::SqlRows column(const std::string& name,
@@ -31,8 +33,8 @@ class FakeSql : public platform::SqlConnection {
             const std::string& password) override;
   void close() override;
   bool is_open() const override { return open_; }
-  platform::SqlRows query(const std::string& text) override;
-  void execute(const std::string& text) override;
+  platform::SqlRows query(const std::string& text, int timeout_seconds) override;
+  void execute(const std::string& text, int timeout_seconds) override;
 
  private:
   void fail_if_scripted(const std::string& key);

@@ -53,12 +53,11 @@ void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle) {
 // A statement handle freed on every way out.
 class Statement {
  public:
-  explicit Statement(SQLHDBC connection) {
+  Statement(SQLHDBC connection, int timeout_seconds) {
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &handle_)))
       throw SqlError(diagnostics(SQL_HANDLE_DBC, connection));
     SQLSetStmtAttr(handle_, SQL_ATTR_QUERY_TIMEOUT,
-                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(kSqlCommandTimeoutSeconds)),
-                   0);
+                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeout_seconds)), 0);
   }
   ~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, handle_); }
   Statement(const Statement&) = delete;
@@ -210,9 +209,9 @@ void OdbcConnection::close() {
 
 bool OdbcConnection::is_open() const { return connection_ != nullptr; }
 
-SqlRows OdbcConnection::query(const std::string& text) {
+SqlRows OdbcConnection::query(const std::string& text, int timeout_seconds) {
   if (!connection_) throw SqlError("The connection is closed");
-  Statement statement(connection_);
+  Statement statement(connection_, timeout_seconds);
   if (!statement.run(text)) return {};
   // The first result that has columns is the result set; counts of
   // statements before it are skipped, as the original data layer did.
@@ -224,9 +223,9 @@ SqlRows OdbcConnection::query(const std::string& text) {
   return {};
 }
 
-void OdbcConnection::execute(const std::string& text) {
+void OdbcConnection::execute(const std::string& text, int timeout_seconds) {
   if (!connection_) throw SqlError("The connection is closed");
-  Statement statement(connection_);
+  Statement statement(connection_, timeout_seconds);
   if (!statement.run(text)) return;
   // Errors of later statements in the batch arrive with their own result.
   while (statement.next_result()) {

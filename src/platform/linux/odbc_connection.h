@@ -21,8 +21,8 @@ class OdbcConnection : public SqlConnection {
             const std::string& password) override;
   void close() override;
   bool is_open() const override;
-  SqlRows query(const std::string& text) override;
-  void execute(const std::string& text) override;
+  SqlRows query(const std::string& text, int timeout_seconds) override;
+  void execute(const std::string& text, int timeout_seconds) override;
 
  private:
   std::string default_driver();
