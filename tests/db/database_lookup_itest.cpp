@@ -152,6 +152,9 @@ TEST(DatabaseQuery, ReadsRowsFieldsAndNullsThroughTheQueryObjects) {
   ASSERT_TRUE(bkd.Query(13, slovak));
   ASSERT_EQ(bkd.ADOQuery13.RecordCount(), 1u);
   EXPECT_EQ(bkd.ADOQuery13.FieldAsString("DATABAZA"), "Účtovníctvo");
+  EXPECT_TRUE(bkd.Query(13, ""));
+  EXPECT_FALSE(bkd.ADOQuery13.Active());
+  EXPECT_TRUE(bkd.ADOQuery13.SQL.empty());
 
   EXPECT_EQ(server.statements(),
             (std::vector<std::string>{"select * from REGISTRE ORDER BY ID_POLOZKA",
