@@ -150,7 +150,8 @@ OdbcConnection to_odbc_connection(const std::string& text, const std::string& us
         int seconds = 0;
         const std::string v = trim(value);
         const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
-        if (ec == std::errc() && end == v.data() + v.size() && seconds >= 0)
+        // 0 would mean waiting for ever; the default limit stays then.
+        if (ec == std::errc() && end == v.data() + v.size() && seconds > 0)
           result.login_timeout_seconds = seconds;
       } else if (key == "application name" || key == "app") {
         app = value;

@@ -24,7 +24,7 @@ struct OdbcConnection {
   // keyword and value pair ends with ';'.
   std::string connection_string;
   // The login time-out asked for by the string ("Connect Timeout"); nullopt
-  // when it gives none.
+  // when it gives none, or 0 (which would mean no limit at all).
   std::optional<int> login_timeout_seconds;
 };
 
