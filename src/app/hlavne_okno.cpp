@@ -4,12 +4,14 @@
 #include "app/workspace.h"
 #include "db/update_record.h"
 #include "lib/ini_file.h"
+#include "update/package_unpack.h"
 
 namespace parelia {
 
 THlavne_okno::THlavne_okno(InstallerState& state, Services& services, SystemConfig& config, TBKD_frm& bkd,
                            std::unique_ptr<platform::MainWindow> window, MainWindowParts parts)
-    : state_(state),
+    : UnZip1(services.files, services.ui),
+      state_(state),
       services_(services),
       bkd_(bkd),
       window_(std::move(window)),
@@ -98,6 +100,10 @@ std::string THlavne_okno::GetTempDir(bool numbered) {
 
 std::string THlavne_okno::GetWindowsSystemDir() {
   return with_trailing_separator(services_.files.system_dir());
+}
+
+bool THlavne_okno::Rozbal_subory(const std::string& folder, const std::string& archive) {
+  return parelia::Rozbal_subory(UnZip1, services_.files, folder, archive);
 }
 
 void THlavne_okno::request_termination() {

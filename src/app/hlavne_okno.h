@@ -11,6 +11,7 @@
 #include "config/ini_config.h"
 #include "db/bkd_frm.h"
 #include "engine/script_engine.h"
+#include "lib/unzip.h"
 #include "platform/window.h"
 #include "update/transfer_client.h"
 #include "wizard/page_builder.h"
@@ -30,6 +31,9 @@ class THlavne_okno : public platform::MainWindowEvents {
   // `window` may be null: then nothing is shown (silent run, console).
   THlavne_okno(InstallerState& state, Services& services, SystemConfig& config, TBKD_frm& bkd,
                std::unique_ptr<platform::MainWindow> window, MainWindowParts parts);
+
+  // The ZIP extractor of the window (overwrite off).
+  TUnZip UnZip1;
 
   InstallerState& state() { return state_; }
   platform::MainWindow* window() { return window_.get(); }
@@ -72,6 +76,10 @@ class THlavne_okno : public platform::MainWindowEvents {
   bool Edituj_IniConfig(const std::string& section, const std::string& key, const std::string& value) {
     return config_.Edituj_IniConfig(section, key, value);
   }
+
+  // Unpacks package `archive` into `folder` by its list "first" with UnZip1.
+  // Returns true when the folder then holds the list and every listed file.
+  bool Rozbal_subory(const std::string& folder, const std::string& archive);
 
   // A termination signal: the close is accepted without the question, the
   // close-time work runs and the window (if shown) closes.
