@@ -13,10 +13,13 @@ std::string users_suffix(std::int64_t count) {
   return " užívateľov.";
 }
 
+// Without blanks and control characters at either end.
 std::string trim_blanks(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  std::size_t first = 0, last = text.size();
+  while (first < last && blank(text[first])) ++first;
+  while (last > first && blank(text[last - 1])) --last;
+  return text.substr(first, last - first);
 }
 
 // The folder part of a path, up to and including its last separator.
