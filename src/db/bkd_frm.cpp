@@ -50,8 +50,13 @@ void TBKD_frm::Hlaska(bool show, const std::string& caption, const std::string& 
 }
 
 bool TBKD_frm::Query(std::uint8_t code, const std::string& text) {
-  TADOQuery* query = code == 11 ? &ADOQuery11 : code == 12 ? &ADOQuery12 : code == 13 ? &ADOQuery13 : nullptr;
-  if (!query) return false;
+  TADOQuery* query = nullptr;
+  switch (code) {
+    case 11: query = &ADOQuery11; break;
+    case 12: query = &ADOQuery12; break;
+    case 13: query = &ADOQuery13; break;
+    default: return false;
+  }
   try {
     query->Close();
     query->SQL.clear();

@@ -111,7 +111,8 @@ TEST(DatabaseLookup, DetailedLookupReportsTheConnectionFirst) {
 
   EXPECT_TRUE(env.bkd->Zist_Nazov_Databazy("BDZ", server.prefix(), "sa", "heslo", names, false,
                                            true));
-  EXPECT_EQ(lines, std::vector<std::string>{"Pripájam sa na databázu: " + server.prefix() + "SYSDB"});
+  EXPECT_EQ(lines,
+            std::vector<std::string>{"Pripájam sa na databázu: " + server.prefix() + "SYSDB"});
   lines.clear();
   EXPECT_TRUE(env.bkd->Zist_Nazov_Databazy("BDZ", server.prefix(), "sa", "heslo", names, false,
                                            false));

@@ -163,9 +163,9 @@ TEST(UpdateRecord, MarksTheUpdateHandledAtCloseInModes22And23) {
 TEST(UpdateRecord, AnUnreachableServerDoesNotKeepTheWindowOpen) {
   SilentServer silent;
   platform::OdbcConnection connection;
-  DbTestEnv env(connection, {{"SQLK", "Provider=SQLOLEDB.1;Connect Timeout=1;Data Source=127.0.0.1," +
-                                          std::to_string(silent.port()) + ";Initial Catalog="},
-                             {"BDS", "SYSDB"}});
+  const std::string prefix = "Provider=SQLOLEDB.1;Connect Timeout=1;Data Source=127.0.0.1," +
+                             std::to_string(silent.port()) + ";Initial Catalog=";
+  DbTestEnv env(connection, {{"SQLK", prefix}, {"BDS", "SYSDB"}});
   env.state.application_mode = 22;
   env.state.update_id = 5;
   Oznac_update_pri_zatvoreni(env.state, env.config, *env.bkd);
