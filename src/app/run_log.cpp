@@ -20,21 +20,29 @@ void RunLog::write(const std::string& text) {
   files_.append_file(path_, line);
 }
 
+namespace {
+
+std::string captioned(const std::string& caption, const std::string& text) {
+  return caption.empty() ? text : "[" + caption + "] " + text;
+}
+
+}  // namespace
+
 void LoggedUi::message_box(const std::string& caption, const std::string& text,
                            platform::MessageKind kind) {
-  log_.write("[" + caption + "] " + text);
+  log_.write(captioned(caption, text));
   inner_.message_box(caption, text, kind);
 }
 
 bool LoggedUi::ask_yes_no(const std::string& caption, const std::string& text) {
-  log_.write("[" + caption + "] " + text);
+  log_.write(captioned(caption, text));
   bool yes = inner_.ask_yes_no(caption, text);
   log_.write(yes ? "-> Áno" : "-> Nie");
   return yes;
 }
 
 void LoggedUi::show_status(const std::string& caption, const std::string& text) {
-  log_.write("[" + caption + "] " + text);
+  log_.write(captioned(caption, text));
   inner_.show_status(caption, text);
 }
 

@@ -134,3 +134,40 @@ TEST(Inicializacia, DefinitionFileFoundWithoutRegardToCase) {
 
 }  // namespace
 }  // namespace parelia
+
+namespace parelia {
+namespace {
+
+using namespace parelia::testing;
+
+TEST(Inicializacia, BadDefinitionFilesEndCleanly) {
+  std::string garbage;
+  for (int i = 0; i < 200000; ++i) garbage += static_cast<char>((i * 2654435761u) >> 24);
+  std::string many = "[SETUP]\nINST_MOD=10\nINSTALACIE=255\n";
+  for (int n = 1; n <= 255; ++n)
+    many += "[INSTAL_" + std::to_string(n) + "]\nNAZOV=" + std::string(5000, 'n') + "\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool ok;
+  } cases[] = {
+      {"binary garbage", garbage, false},
+      {"garbage around a good SETUP", garbage + "\n[SETUP]\nINST_MOD=11\n" + garbage, true},
+      {"a very long line", "[SETUP]\nINST_MOD=11\nNAZOV_SW=" + std::string(3 << 20, 'x'), true},
+      {"duplicate sections", "[SETUP]\nINST_MOD=11\n[SETUP]\nINST_MOD=12\n", true},
+      {"no newline at the end", "[SETUP]\nINST_MOD=11", true},
+      {"255 long installations", many, true},
+      {"empty file", "", false},
+  };
+  for (const auto& c : cases) {
+    AppHarness app;
+    app.definition(c.bytes);
+    auto window = app.main_window();
+    EXPECT_EQ(window->Inicializacia(), c.ok) << c.name;
+    EXPECT_LE(app.state.software_name.size(), 2047u) << c.name;
+    window->FormDestroy();
+  }
+}
+
+}  // namespace
+}  // namespace parelia

@@ -6,6 +6,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -191,18 +192,26 @@ std::optional<std::string> LinuxFileSystem::read_file(const std::string& path) {
 bool LinuxFileSystem::write_file(const std::string& path, std::string_view bytes) {
   auto m = map(path);
   if (!m) return false;
-  // Write a sibling and rename it over the target, so that a crash never
-  // leaves a half-written file; the rename replaces a link, never follows it.
+  std::string target = *m;
+  // A link the user made himself is written through (a configuration file
+  // kept elsewhere); anybody else's link is replaced, never followed.
   struct stat st;
+  if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid == ::getuid()) {
+    char resolved[PATH_MAX];
+    if (::realpath(target.c_str(), resolved)) target = resolved;
+  }
+  // Write a sibling and rename it over the target, so that a crash never
+  // leaves a half-written file.
   mode_t mode = 0644;
-  if (::lstat(m->c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
-  std::string temp = *m + ".~wr" + std::to_string(::getpid());
+  if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
+  const std::string temp = target + ".~wr" + std::to_string(::getpid());
+  ::unlink(temp.c_str());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return false;
   bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  if (ok) ::fchmodat(AT_FDCWD, temp.c_str(), mode, 0);
-  if (!ok || ::rename(temp.c_str(), m->c_str()) != 0) {
+  if (ok) ::chmod(temp.c_str(), mode);
+  if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
   }
