@@ -153,13 +153,17 @@ TEST(DatabaseQuery, ReadsRowsFieldsAndNullsThroughTheQueryObjects) {
   ASSERT_TRUE(bkd.Query(13, slovak));
   ASSERT_EQ(bkd.ADOQuery13.RecordCount(), 1u);
   EXPECT_EQ(bkd.ADOQuery13.FieldAsString("DATABAZA"), "Účtovníctvo");
+  ASSERT_TRUE(bkd.Query(12, "select 5000000000 AS velke, -7 AS male"));
+  EXPECT_EQ(bkd.ADOQuery12.FieldAsInteger("VELKE"), 5000000000);
+  EXPECT_EQ(bkd.ADOQuery12.FieldAsString("male"), "-7");
   EXPECT_TRUE(bkd.Query(13, ""));
   EXPECT_FALSE(bkd.ADOQuery13.Active());
   EXPECT_TRUE(bkd.ADOQuery13.SQL.empty());
 
   EXPECT_EQ(server.statements(),
             (std::vector<std::string>{"select * from REGISTRE ORDER BY ID_POLOZKA",
-                                      "select * from NEEXISTUJE", slovak}));
+                                      "select * from NEEXISTUJE", slovak,
+                                      "select 5000000000 AS velke, -7 AS male"}));
 }
 
 TEST(DatabaseQuery, ExecuteCarriesTheServerMessage) {
