@@ -17,6 +17,9 @@ std::string cp1250_to_utf8(std::string_view bytes);
 // do bytes that are not valid UTF-8.
 std::string utf8_to_cp1250(std::string_view text);
 
+// Appends the UTF-8 form of one code point (at most U+10FFFF) to `out`.
+void append_utf8(std::string& out, char32_t code_point);
+
 // True when `bytes` is well-formed UTF-8.
 bool is_valid_utf8(std::string_view bytes);
 

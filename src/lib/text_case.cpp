@@ -2,13 +2,17 @@
 
 #include <vector>
 
+#include "lib/encoding.h"
+
 namespace parelia {
 namespace {
 
 // Decodes one UTF-8 sequence at `i`; returns the code point and advances `i`.
 // An invalid byte comes back as itself with the high bit flag 0x80000000.
+// Marks a byte that is not part of well-formed UTF-8 (kept as it is).
+constexpr char32_t kRawByte = 0x80000000u;
+
 char32_t next_code_point(std::string_view s, std::size_t& i) {
-  constexpr char32_t kRawByte = 0x80000000u;
   const unsigned char c = static_cast<unsigned char>(s[i]);
   const int extra = c < 0x80 ? 0
                     : (c & 0xE0) == 0xC0 ? 1
@@ -47,24 +51,12 @@ char32_t lower(char32_t cp) {
   return cp;
 }
 
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp & 0x80000000u) {
+// Appends a decoded code point, or the raw byte it stood for.
+void append_decoded(std::string& out, char32_t cp) {
+  if (cp & kRawByte)
     out += static_cast<char>(cp & 0xFF);
-  } else if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  else
+    append_utf8(out, cp);
 }
 
 std::vector<char32_t> folded_code_points(std::string_view s) {
@@ -79,7 +71,7 @@ std::vector<char32_t> folded_code_points(std::string_view s) {
 std::string fold_case(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) append_utf8(out, lower(next_code_point(text, i)));
+  for (std::size_t i = 0; i < text.size();) append_decoded(out, lower(next_code_point(text, i)));
   return out;
 }
 

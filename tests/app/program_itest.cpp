@@ -6,36 +6,12 @@
 
 #include <filesystem>
 
-#include "support/child_process.h"
-#include "support/temp_dir.h"
+#include "support/installation.h"
 
 namespace parelia {
 namespace {
 
 using namespace parelia::testing;
-
-// The program copied into a folder of its own, with a private temporary
-// folder, log and marker folder.
-struct Installation {
-  TempDir dir;
-  std::string program = dir / "prog/instalator";
-
-  Installation() {
-    std::filesystem::create_directories(dir / "prog");
-    std::filesystem::create_directories(dir / "tmp");
-    std::filesystem::create_directories(dir / "run");
-    std::filesystem::copy_file(PARELIA_INSTALATOR_PATH, program);
-  }
-  std::map<std::string, std::string> env() const {
-    return {{"PARELIA_UI", "console"}, {"DISPLAY", ""},        {"WAYLAND_DISPLAY", ""},
-            {"TMPDIR", dir / "tmp"},   {"XDG_RUNTIME_DIR", dir / "run"}, {"PARELIA_LOG", dir / "run.log"}};
-  }
-  ChildProcess start(const std::vector<std::string>& args, const std::string& input = {}) const {
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return ChildProcess(argv, env(), input);
-  }
-};
 
 TEST(Program, StartUpFailuresSpeakSlovakAndEndWithStatusTwo) {
   const struct {
@@ -52,7 +28,7 @@ TEST(Program, StartUpFailuresSpeakSlovakAndEndWithStatusTwo) {
        "inštalátor na pracovnej ploche, alebo nainštalujte bez okna v tichom režime (mód 111).\n"},
   };
   for (const auto& c : cases) {
-    Installation inst;
+    Installation inst(kOnTerminal);
     if (c.definition) inst.dir.write("prog/instalator.ini", c.definition);
     ChildProcess run = inst.start(c.args);
     EXPECT_EQ(run.wait(), 2) << c.name;
@@ -64,7 +40,7 @@ TEST(Program, StartUpFailuresSpeakSlovakAndEndWithStatusTwo) {
 }
 
 TEST(Program, SilentModeEndsWithoutAWindow) {
-  Installation inst;
+  Installation inst(kOnTerminal);
   inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=111\r\n");
   ChildProcess run = inst.start({});
   EXPECT_EQ(run.wait(), 0);
@@ -73,7 +49,7 @@ TEST(Program, SilentModeEndsWithoutAWindow) {
 }
 
 TEST(Program, RunningSystemIsFoundAndNoEndsQuietly) {
-  Installation inst;
+  Installation inst(kOnTerminal);
   inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=111\r\n");
   // Another process (this test) holds the business system's marker.
   std::filesystem::create_directories(inst.dir / "run/parelia");

@@ -6,8 +6,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "support/child_process.h"
-#include "support/temp_dir.h"
+#include "support/installation.h"
 
 namespace parelia {
 namespace {
@@ -64,26 +63,9 @@ std::uintmax_t screenshot(const std::string& name) {
   return std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0;
 }
 
-struct Installation {
-  TempDir dir;
-  std::string program = dir / "prog/instalator";
-  Installation() {
-    std::filesystem::create_directories(dir / "prog");
-    std::filesystem::create_directories(dir / "tmp");
-    std::filesystem::create_directories(dir / "run");
-    std::filesystem::copy_file(PARELIA_INSTALATOR_PATH, program);
-  }
-  ChildProcess start(const std::vector<std::string>& args = {}) const {
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return ChildProcess(argv, {{"PARELIA_UI", ""}, {"TMPDIR", dir / "tmp"}, {"XDG_RUNTIME_DIR", dir / "run"},
-                               {"PARELIA_LOG", dir / "run.log"}});
-  }
-};
-
 TEST(ProgramGui, StartUpMessageAppearsOverTheStatusWindow) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs under xvfb-run";
-  Installation inst;  // no definition file
+  Installation inst(kWithWindows);  // no definition file
   ChildProcess run = inst.start();
   const std::string status_window = find_window("Inštalačný modul");
   const std::string dialog = find_window("Inštalátor");
@@ -98,7 +80,7 @@ TEST(ProgramGui, StartUpMessageAppearsOverTheStatusWindow) {
 }
 
 TEST(ProgramGui, WizardShowsTheWelcomePageAndEndsOnTermination) {
-  Installation inst;
+  Installation inst(kWithWindows);
   inst.dir.write("prog/instalator.INI",
                  "[SETUP]\r\nINST_MOD=11\r\nNAZOV_OKNA=Parelia Demo\r\nNAZOV_SW=Parelia\r\n"
                  "POPIS_SW=Vitajte v in\x9Atal\xE1" "cii.\r\n");
@@ -114,7 +96,7 @@ TEST(ProgramGui, WizardShowsTheWelcomePageAndEndsOnTermination) {
 }
 
 TEST(ProgramGui, ClosingTheWizardAsksFirst) {
-  Installation inst;
+  Installation inst(kWithWindows);
   inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=11\r\nNAZOV_OKNA=Zatvorenie\r\n");
   ChildProcess run = inst.start();
   const std::string window = find_window("Zatvorenie ver.:10");
