@@ -21,7 +21,13 @@ THlavne_okno::THlavne_okno(InstallerState& state, Services& services, SystemConf
     window_->set_events(this);
     window_->set_caption("Inštalátor");
   }
+  bkd_.progress_line = [this](const std::string& text) { progress_line(text); };
   FormCreate();
+}
+
+THlavne_okno::~THlavne_okno() {
+  // The database service outlives the window: it must not call back into it.
+  bkd_.progress_line = nullptr;
 }
 
 void THlavne_okno::FormCreate() {
@@ -56,6 +62,12 @@ void THlavne_okno::Nastav_Okno(std::uint8_t page) {
     if (!shown.empty()) window_->load_page(services_.files.native_path(shown));
     window_->repaint();
   }
+}
+
+void THlavne_okno::progress_line(const std::string& text) {
+  state_.progress_text = text;
+  Nastav_Okno(5);
+  wait_with_messages(services_.clock, 1500);
 }
 
 bool THlavne_okno::FormCloseQuery(bool ask) {

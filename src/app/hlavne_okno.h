@@ -31,6 +31,9 @@ class THlavne_okno : public platform::MainWindowEvents {
   // `window` may be null: then nothing is shown (silent run, console).
   THlavne_okno(InstallerState& state, Services& services, SystemConfig& config, TBKD_frm& bkd,
                std::unique_ptr<platform::MainWindow> window, MainWindowParts parts);
+  ~THlavne_okno() override;
+  THlavne_okno(const THlavne_okno&) = delete;
+  THlavne_okno& operator=(const THlavne_okno&) = delete;
 
   // The ZIP extractor of the window (overwrite off).
   TUnZip UnZip1;
@@ -59,6 +62,9 @@ class THlavne_okno : public platform::MainWindowEvents {
   bool Tichy_Rezim(std::uint8_t mode);
   // Shows page `page` (0 redraws the current page).
   void Nastav_Okno(std::uint8_t page);
+  // A progress line: `text` replaces the progress text, the progress page
+  // is shown and the window pumps messages for 1500 ms.
+  void progress_line(const std::string& text);
 
   // Not numbered: the temporary folder with its trailing separator.
   // Numbered: a fresh package folder without the trailing separator, or

@@ -169,6 +169,22 @@ TEST(Entry, TerminationClosesWithoutAskingAndCleansUp) {
   EXPECT_FALSE(app.dir.exists("tmp/instalt.lk~1"));
 }
 
+TEST(Entry, ProgressLinesShowTheProgressPageAndPause) {
+  AppHarness app;
+  RecordingPages pages;
+  {
+    auto window = app.main_window({&pages, nullptr, nullptr});
+    ASSERT_TRUE(app.bkd.progress_line);
+    const std::uint64_t before = app.clock.now;
+    app.bkd.progress_line("Pripájam sa na databázu: X");
+    EXPECT_EQ(app.state.progress_text, "Pripájam sa na databázu: X");
+    EXPECT_EQ(app.state.current_page, 5);
+    EXPECT_EQ(pages.pages, std::vector<int>{5});
+    EXPECT_GE(app.clock.now - before, 1500u);
+  }
+  EXPECT_FALSE(app.bkd.progress_line);  // gone with the window
+}
+
 TEST(Entry, HelpOpensTheDocumentWhenItExists) {
   AppHarness app;
   auto window = app.main_window();
