@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/entry.h"
-#include "app/paths.h"
+#include "lib/paths.h"
 #include "app/run_log.h"
 #include "platform/linux/console_ui.h"
 #include "platform/linux/glib_clock.h"

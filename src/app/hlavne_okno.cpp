@@ -1,6 +1,6 @@
 #include "app/hlavne_okno.h"
 
-#include "app/paths.h"
+#include "lib/paths.h"
 #include "app/workspace.h"
 #include "db/update_record.h"
 #include "lib/ini_file.h"

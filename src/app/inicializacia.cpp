@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "app/hlavne_okno.h"
-#include "app/paths.h"
+#include "lib/paths.h"
 #include "app/workspace.h"
 #include "lib/ini_file.h"
 #include "lib/profile_ini.h"

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "db/bkd_frm.h"
+#include "lib/paths.h"
 
 namespace parelia {
 namespace {
@@ -20,12 +21,6 @@ std::string trim_blanks(const std::string& text) {
   while (first < last && blank(text[first])) ++first;
   while (last > first && blank(text[last - 1])) --last;
   return text.substr(first, last - first);
-}
-
-// The folder part of a path, up to and including its last separator.
-std::string folder_part(const std::string& path) {
-  const auto last = path.find_last_of("\\/");
-  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
 // Gives a query object a longer time-out for as long as it lives.
@@ -77,7 +72,7 @@ bool TBKD_frm::Restore(const std::string& prefix, const std::string& name,
         !ADOQuery13.IsEmpty()) {
       server_path = trim_blanks(ADOQuery13.FieldAsString("FILENAME"));
       if (!server_path.empty() && files_.file_exists(server_path))
-        server_path = folder_part(server_path);
+        server_path = folder_of(server_path);
     }
     if (server_path.empty()) {
       tell("Nepodarilo sa zistiť cestu k súborom servera. Príkaz nebude vykonaný.");

@@ -1,4 +1,4 @@
-#include "app/paths.h"
+#include "lib/paths.h"
 
 namespace parelia {
 
