@@ -6,10 +6,12 @@
 namespace parelia::zip {
 
 bool ArchiveInput::refill() {
+  if (at_end_) return false;
   std::int64_t got = stream_.read(buffer_, kBlockSize);
   if (got < 0) throw ArchiveReadError();
   fill_ = static_cast<std::size_t>(got);
   pos_ = 0;
+  at_end_ = got == 0;
   return got > 0;
 }
 
@@ -25,10 +27,7 @@ std::uint32_t ArchiveInput::u32() {
 
 void ArchiveInput::skip(std::uint64_t count) {
   while (count > 0) {
-    if (pos_ == fill_ && !refill()) {
-      at_end_ = true;
-      return;
-    }
+    if (pos_ == fill_ && !refill()) return;
     std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(count, fill_ - pos_));
     pos_ += step;
     count -= step;
@@ -36,10 +35,7 @@ void ArchiveInput::skip(std::uint64_t count) {
 }
 
 std::size_t ArchiveInput::read_some(std::uint8_t* out, std::size_t size) {
-  if (pos_ == fill_ && !refill()) {
-    at_end_ = true;
-    return 0;
-  }
+  if (pos_ == fill_ && !refill()) return 0;
   std::size_t step = std::min(size, fill_ - pos_);
   std::memcpy(out, buffer_ + pos_, step);
   pos_ += step;

@@ -23,10 +23,7 @@ class ArchiveInput {
   // The next byte. Beyond the end of the archive every byte reads as 0xFF and
   // the end-of-archive flag is set. Throws ArchiveReadError on a read error.
   std::uint8_t byte() {
-    if (pos_ == fill_ && !refill()) {
-      at_end_ = true;
-      return 0xFF;
-    }
+    if (pos_ == fill_ && !refill()) return 0xFF;
     return buffer_[pos_++];
   }
 
@@ -46,7 +43,8 @@ class ArchiveInput {
   bool at_end() const { return at_end_; }
 
  private:
-  // Reads the next block; false at the end of the file.
+  // Reads the next block; false at the end of the file, which sets the
+  // end-of-archive flag and is final (no further read is tried).
   bool refill();
 
   platform::ReadStream& stream_;

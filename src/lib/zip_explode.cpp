@@ -30,16 +30,19 @@ void read_tree(BitReader& in, unsigned values, DecodeTree& tree, const MessageSi
 
   tree.bits = std::max<unsigned>(1, *std::max_element(lengths.begin(), lengths.end()));
   tree.slots.assign(std::size_t{1} << tree.bits, 0);
-  for (unsigned v = 0; v < values; ++v) {
-    const unsigned len = lengths[v];
-    if (len == 0) continue;
-    const unsigned stream_code = stream_bits_of(codes[v], len);
-    for (std::size_t i = stream_code; i < tree.slots.size(); i += std::size_t{1} << len) {
-      if (tree.slots[i] != 0) {
+  // Shortest codes first: a code whose first slot is taken then collides
+  // in all its slots, so it is passed over whole and no slot is written
+  // twice, however damaged the lengths are.
+  for (unsigned len = 1; len <= tree.bits; ++len) {
+    for (unsigned v = 0; v < values; ++v) {
+      if (lengths[v] != len) continue;
+      const unsigned stream_code = stream_bits_of(codes[v], len);
+      if (tree.slots[stream_code] != 0) {
         sound = false;
         continue;
       }
-      tree.slots[i] = static_cast<std::uint16_t>(v << 5 | len);
+      for (std::size_t i = stream_code; i < tree.slots.size(); i += std::size_t{1} << len)
+        tree.slots[i] = static_cast<std::uint16_t>(v << 5 | len);
     }
   }
   if (!sound) report(msg::kBadTree);
@@ -64,9 +67,6 @@ void explode(BitReader& in, EntryOutput& out, std::uint16_t flags, std::uint64_t
   const bool literal_tree = flags & 4;
   auto window = std::make_unique<std::uint8_t[]>(kWindowSize);  // zero-filled
   DecodeTree literals, lengths, distances;
-  literals.slots.reserve(1 << 16);
-  lengths.slots.reserve(1 << 16);
-  distances.slots.reserve(1 << 16);
 
   if (literal_tree) read_tree(in, 256, literals, report);
   read_tree(in, 64, lengths, report);

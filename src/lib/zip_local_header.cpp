@@ -9,12 +9,11 @@ namespace {
 
 // Reads `length` bytes and keeps the first kNameLimit of them.
 std::string read_limited(ArchiveInput& in, std::uint16_t length) {
+  const std::size_t kept_length = std::min<std::size_t>(length, kNameLimit);
   std::string kept;
-  kept.reserve(std::min<std::size_t>(length, kNameLimit));
-  for (std::uint16_t i = 0; i < length; ++i) {
-    const char c = static_cast<char>(in.byte());
-    if (i < kNameLimit) kept.push_back(c);
-  }
+  kept.reserve(kept_length);
+  for (std::size_t i = 0; i < kept_length; ++i) kept.push_back(static_cast<char>(in.byte()));
+  in.skip(length - kept_length);
   return kept;
 }
 

@@ -56,7 +56,7 @@ std::string full_path(std::string_view path, std::string_view current_dir) {
 }  // namespace
 
 char32_t upcase_char(char32_t c) {
-  if (c >= U'a' && c <= U'z') return c - 32;
+  if (c < 0x80) return c >= U'a' && c <= U'z' ? c - 32 : c;
   auto at = kSmall.find(c);
   return at == std::u32string_view::npos ? c : kCapital[at];
 }

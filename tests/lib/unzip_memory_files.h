@@ -24,13 +24,26 @@ class MemoryFiles : public platform::FileSystem {
   std::size_t fail_writes_after = SIZE_MAX;         // bytes a target may take in all
   bool fail_create_dirs = false;
 
+  // The path with '/' only, without doubled separators, and with "." and
+  // ".." resolved as the operating system would.
   static std::string normal(std::string p) {
     std::replace(p.begin(), p.end(), '\\', '/');
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= p.size()) {
+      std::size_t end = p.find('/', start);
+      if (end == std::string::npos) end = p.size();
+      std::string part = p.substr(start, end - start);
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(part);
+      }
+      start = end + 1;
+    }
     std::string out;
-    for (char c : p)
-      if (!(c == '/' && !out.empty() && out.back() == '/')) out.push_back(c);
-    if (out.size() > 1 && out.back() == '/') out.pop_back();
-    return out;
+    for (const auto& part : parts) out += "/" + part;
+    return out.empty() ? "/" : out;
   }
   static std::string parent(const std::string& p) {
     auto s = p.rfind('/');

@@ -1,0 +1,69 @@
+// Fuzz target: any bytes as an archive, extracted twice (all top-level
+// entries, then every entry by its own name, so that names climbing out of
+// the folder are selected too). Nothing may be written outside the target
+// folder, and the sanitizers watch every table and buffer.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "lib/unzip.h"
+#include "lib/unzip_memory_files.h"
+#include "lib/zip_archive_input.h"
+#include "lib/zip_local_header.h"
+#include "support/fake_ui.h"
+
+namespace {
+
+using parelia::testing::MemoryFiles;
+
+constexpr const char* kTarget = "/out/target";
+
+// The names of the first entries, read the way the reader reads them.
+std::vector<std::string> entry_names(MemoryFiles& files) {
+  std::vector<std::string> names;
+  auto stream = files.open_read("/in/a.zip");
+  parelia::zip::ArchiveInput in(*stream);
+  parelia::zip::LocalHeader h;
+  const parelia::zip::MessageSink quiet = [](const std::string&) {};
+  while (names.size() < 16 && parelia::zip::read_local_header(in, h, "a.zip", quiet)) {
+    names.push_back(h.name);
+    in.skip(h.compressed_size);
+  }
+  return names;
+}
+
+void require_inside(const MemoryFiles& files) {
+  const std::string prefix = std::string(kTarget) + "/";
+  for (const auto& path : files.opened_for_writing) {
+    if (path.compare(0, prefix.size(), prefix) != 0 || path.find("/../") != std::string::npos ||
+        path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0)
+      std::abort();
+  }
+  for (const auto& [path, content] : files.files)
+    if (path != "/in/a.zip" && path.compare(0, prefix.size(), prefix) != 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  MemoryFiles files;
+  files.add_file("/in/a.zip", std::string(reinterpret_cast<const char*>(data), size));
+  parelia::testing::FakeUi ui;
+  parelia::TUnZip unzip(files, ui);
+  std::size_t said = 0;
+  unzip.OnError = [&](parelia::TUnZip&, const std::string&) { ++said; };
+  int last_progress = 0;
+  unzip.OnProgress = [&](parelia::TUnZip&, std::int16_t p) {
+    if (p < 0 || p > 100) std::abort();
+    last_progress = p;
+  };
+  unzip.ArcName = "/in/a.zip";
+  unzip.ExtrPath = kTarget;
+  unzip.Extract();
+  unzip.Files = entry_names(files);
+  if (!unzip.Files.empty()) unzip.Extract();
+  require_inside(files);
+  (void)last_progress;
+  return 0;
+}
