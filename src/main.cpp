@@ -58,6 +58,11 @@ int main(int argc, char** argv) {
     base_ui = gtk_ui.get();
   } else {
     console_ui = std::make_unique<platform::ConsoleUi>();
+    // A termination while a question waits for its answer answers it with No.
+    console_ui->set_pump([&clock, &process, ui = console_ui.get()] {
+      clock.process_pending();
+      if (process.termination_received()) ui->cancel_question();
+    });
     base_ui = console_ui.get();
   }
 

@@ -1,5 +1,10 @@
 #include "platform/linux/console_ui.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace parelia::platform {
 
 void ConsoleUi::print(const std::string& caption, const std::string& text) {
@@ -11,10 +16,30 @@ void ConsoleUi::message_box(const std::string& caption, const std::string& text,
   print(caption, text);
 }
 
+bool ConsoleUi::read_line(std::string& line) {
+  const int fd = ::fileno(in_);
+  cancelled_ = false;
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, pump_ ? 50 : -1);
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready > 0) {
+      char c;
+      const ssize_t n = ::read(fd, &c, 1);
+      if (n <= 0) return !line.empty();
+      if (c == '\n') return true;
+      line += c;
+      continue;
+    }
+    if (pump_) pump_();
+    if (cancelled_) return false;
+  }
+}
+
 bool ConsoleUi::ask_yes_no(const std::string& caption, const std::string& text) {
   print(caption, text);
-  char line[256];
-  if (!std::fgets(line, sizeof line, in_)) return false;
+  std::string line;
+  if (!read_line(line) || line.empty()) return false;
   const char c = line[0];
   return c == 'a' || c == 'A' || c == 'y' || c == 'Y';
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "platform/ui.h"
@@ -14,6 +15,12 @@ class ConsoleUi : public UserInterface {
  public:
   ConsoleUi(std::FILE* in = stdin, std::FILE* out = stdout, std::FILE* err = stderr)
       : in_(in), out_(out), err_(err) {}
+
+  // Called while a question waits for its answer, so that signals and
+  // other events are still handled.
+  void set_pump(std::function<void()> pump) { pump_ = std::move(pump); }
+  // Makes the question that waits give up with No (a termination).
+  void cancel_question() { cancelled_ = true; }
 
   bool has_display() override { return false; }
   void message_box(const std::string& caption, const std::string& text, MessageKind kind) override;
@@ -27,11 +34,15 @@ class ConsoleUi : public UserInterface {
 
  private:
   void print(const std::string& caption, const std::string& text);
+  // Reads one line of input; false at the end of input or when cancelled.
+  bool read_line(std::string& line);
 
   std::FILE* in_;
   std::FILE* out_;
   std::FILE* err_;
   std::string title_ = "Inštalátor";
+  std::function<void()> pump_;
+  bool cancelled_ = false;
 };
 
 }  // namespace parelia::platform

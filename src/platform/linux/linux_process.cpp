@@ -90,6 +90,7 @@ void LinuxProcess::on_termination(std::function<void()> handler) {
   signals_installed_ = true;
   auto dispatch = [](gpointer self) -> gboolean {
     auto* process = static_cast<LinuxProcess*>(self);
+    process->termination_received_ = true;
     if (process->termination_handler_) {
       process->termination_handler_();
     } else {

@@ -22,6 +22,9 @@ class LinuxProcess : public Process {
   bool open_document(const std::string& path) override;
   void on_termination(std::function<void()> handler) override;
 
+  // True once SIGTERM or SIGINT arrived.
+  bool termination_received() const { return termination_received_; }
+
   // The folder of the marker files: $XDG_RUNTIME_DIR/parelia, else
   // /tmp/parelia-<uid>; created with mode 0700.
   static std::string marker_folder();
@@ -31,6 +34,7 @@ class LinuxProcess : public Process {
   std::string argv0_;
   std::function<void()> termination_handler_;
   bool signals_installed_ = false;
+  bool termination_received_ = false;
 };
 
 }  // namespace parelia::platform
