@@ -170,8 +170,7 @@ bool TUnZip::decode_entry(zip::ArchiveInput& in, const zip::LocalHeader& header,
   switch (header.method) {
     case 0: {
       std::uint8_t block[zip::EntryOutput::kBlockSize];
-      while (std::size_t got = data.take_block(block, sizeof block))
-        for (std::size_t i = 0; i < got; ++i) output.put(block[i]);
+      while (std::size_t got = data.take_block(block, sizeof block)) output.put_block(block, got);
       break;
     }
     case 1:

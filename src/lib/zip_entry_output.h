@@ -2,7 +2,9 @@
 // 8192-byte buffer, with the running CRC and the count of bytes written.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <stdexcept>
 
@@ -25,6 +27,18 @@ class EntryOutput {
   void put(std::uint8_t b) {
     buffer_[pos_++] = b;
     if (pos_ == kBlockSize) flush();
+  }
+
+  // Puts `size` bytes at once.
+  void put_block(const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+      std::size_t step = std::min(size, kBlockSize - pos_);
+      std::memcpy(buffer_ + pos_, data, step);
+      pos_ += step;
+      data += step;
+      size -= step;
+      if (pos_ == kBlockSize) flush();
+    }
   }
 
   // Bytes decoded so far (written and buffered).

@@ -48,13 +48,18 @@ void read_tree(BitReader& in, unsigned values, DecodeTree& tree, const MessageSi
   if (!sound) report(msg::kBadTree);
 }
 
-unsigned decode(BitReader& in, const DecodeTree& tree, const MessageSink& report) {
+// The slow path of decode(): bits that reach no value. One bit is passed
+// over so that decoding goes on.
+[[gnu::noinline]] unsigned no_value(BitReader& in, const MessageSink& report) {
+  report(msg::kBadCoding);
+  in.drop(1);
+  return 0;
+}
+
+inline unsigned decode(BitReader& in, const DecodeTree& tree, const MessageSink& report) {
   const std::uint16_t slot = tree.slots[in.peek(tree.bits)];
-  if (slot == 0) {
-    report(msg::kBadCoding);
-    in.drop(1);
-    return 0;
-  }
+  if (slot == 0) [[unlikely]]
+    return no_value(in, report);
   in.drop(slot & 31);
   return slot >> 5;
 }

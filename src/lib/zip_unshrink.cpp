@@ -16,10 +16,17 @@ constexpr int kMaxWidth = 13;
 constexpr int kStackSize = 8192;
 
 struct ShrinkTables {
-  std::int16_t parent[kCodes];  // prefix code of each string; -1 for a byte
-  std::uint8_t last_char[kCodes];
+  // Prefix code and last byte of each string side by side, as the walk
+  // along a string reads both. The prefix is -1 for a single byte.
+  struct Link {
+    std::int16_t parent;
+    std::uint8_t last_char;
+  };
+  Link link[kCodes];
   bool in_use[kCodes];
+  std::uint16_t children[kCodes];  // codes in use whose prefix this code is
   std::uint16_t free_codes[kCodes];  // unused codes, ascending from free_next
+  std::uint16_t freed[kCodes];       // the codes one clear has freed
   int free_next = 0;
   int free_count = 0;
   std::uint8_t stack[kStackSize];  // a string is built here back to front
@@ -31,14 +38,25 @@ struct ShrinkTables {
       if (!in_use[c]) free_codes[free_count++] = static_cast<std::uint16_t>(c);
   }
 
-  // Frees every code that no other code in use continues.
+  // Frees every code that no other code in use continues (the leaves as
+  // they stand before the clear) and lists all unused codes anew, in one
+  // pass over the table.
   void partial_clear() {
-    bool has_child[kCodes] = {};
-    for (int c = kFirstFree; c < kCodes; ++c)
-      if (in_use[c] && parent[c] >= kFirstFree) has_child[parent[c]] = true;
-    for (int c = kFirstFree; c < kCodes; ++c)
-      if (in_use[c] && !has_child[c]) in_use[c] = false;
-    rebuild_free_list();
+    int freed_count = 0;
+    free_count = 0;
+    for (int c = kFirstFree; c < kCodes; ++c) {
+      if (in_use[c] && children[c] == 0) {
+        in_use[c] = false;
+        freed[freed_count++] = static_cast<std::uint16_t>(c);
+      }
+      if (!in_use[c]) free_codes[free_count++] = static_cast<std::uint16_t>(c);
+    }
+    free_next = 0;
+    // Only now may the parents of the freed leaves count one child less.
+    for (int i = 0; i < freed_count; ++i) {
+      const int p = link[freed[i]].parent;
+      if (p >= kFirstFree && children[p] > 0) --children[p];
+    }
   }
 
   // The next code to be assigned, or -1 when the table is full.
@@ -50,9 +68,10 @@ struct ShrinkTables {
 void unshrink(BitReader& in, EntryOutput& out, const MessageSink& report) {
   auto t = std::make_unique<ShrinkTables>();
   for (int c = 0; c < kCodes; ++c) {
-    t->parent[c] = -1;
-    t->last_char[c] = static_cast<std::uint8_t>(c & 0xFF);
+    t->link[c].parent = -1;
+    t->link[c].last_char = static_cast<std::uint8_t>(c & 0xFF);
     t->in_use[c] = c <= kControl;
+    t->children[c] = 0;
   }
   t->rebuild_free_list();
 
@@ -97,8 +116,9 @@ void unshrink(BitReader& in, EntryOutput& out, const MessageSink& report) {
         overflow = true;
         break;
       }
-      t->stack[--sp] = t->last_char[c];
-      c = t->parent[c];
+      const auto link = t->link[c];
+      t->stack[--sp] = link.last_char;
+      c = link.parent;
     }
     if (!overflow && sp == 0) overflow = true;
     if (overflow) {
@@ -109,13 +129,15 @@ void unshrink(BitReader& in, EntryOutput& out, const MessageSink& report) {
     t->stack[--sp] = static_cast<std::uint8_t>(c);
     const std::uint8_t first = t->stack[sp];
     if (repeat_case) t->stack[kStackSize - 1] = first;
-    for (int i = sp; i < kStackSize; ++i) out.put(t->stack[i]);
+    out.put_block(t->stack + sp, static_cast<std::size_t>(kStackSize - sp));
 
     if (previous >= 0 && fresh >= 0) {
       ++t->free_next;
-      t->parent[fresh] = static_cast<std::int16_t>(previous);
-      t->last_char[fresh] = first;
+      t->link[fresh].parent = static_cast<std::int16_t>(previous);
+      t->link[fresh].last_char = first;
       t->in_use[fresh] = true;
+      t->children[fresh] = 0;
+      if (previous >= kFirstFree) ++t->children[previous];
     }
     previous = code;
   }
