@@ -1,6 +1,6 @@
 // parelia-pack: the command line over the package commands.
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,10 +11,13 @@ namespace {
 
 void usage() {
   std::fputs(
-      "usage: parelia-pack create [-m stored|shrink|implode] PACKAGE FILE...\n"
+      "usage: parelia-pack create [-m METHOD] PACKAGE FILE...\n"
       "       parelia-pack list PACKAGE\n"
       "       parelia-pack extract PACKAGE DIR [MASK...]\n"
-      "       parelia-pack check PACKAGE\n",
+      "       parelia-pack check PACKAGE\n"
+      "METHOD: implode (the default: 8K window, three trees), shrink, stored,\n"
+      "        implode-4k, implode-2trees, implode-4k-2trees, reduce1 ... reduce4\n"
+      "        (Info-ZIP unzip reads all but the reduce methods)\n",
       stderr);
 }
 
@@ -34,14 +37,13 @@ int main(int argc, char** argv) {
   if (command == "create") {
     zip::PackMethod method = zip::PackMethod::implode;
     if (args.size() >= 2 && args[0] == "-m") {
-      const std::string& m = args[1];
-      if (m == "stored") method = zip::PackMethod::stored;
-      else if (m == "shrink") method = zip::PackMethod::shrink;
-      else if (m == "implode") method = zip::PackMethod::implode;
-      else {
+      const auto* named = std::find_if(std::begin(zip::kPackMethods), std::end(zip::kPackMethods),
+                                       [&](const auto& n) { return args[1] == n.name; });
+      if (named == std::end(zip::kPackMethods)) {
         usage();
         return 2;
       }
+      method = named->method;
       args.erase(args.begin(), args.begin() + 2);
     }
     if (args.size() < 2) {

@@ -9,13 +9,24 @@
 namespace parelia::zip {
 
 // Method 1: LZW with codes of 9 to 13 bits, widened by the sequence 256,1
-// when a code needs it. When all 8192 codes are taken the table stays as it
-// is (no partial clearing).
+// when a code needs it, partially cleared (256,2) whenever the table fills.
 std::string shrink_bytes(std::string_view data);
 
-// Method 6 with the 8192-byte window and three trees (general-purpose flags
-// kImplodeFlags): literal, length and distance codes built from the data.
-inline constexpr std::uint16_t kImplodeFlags = 0x0006;
-std::string implode_bytes(std::string_view data);
+// Methods 2 to 5 (compression factor 1 to 4): DLE-coded repeats within the
+// factor's reach (512 to 4096 bytes), then follower sets of up to 32 bytes
+// for the bytes that follow each byte most often.
+std::string reduce_bytes(std::string_view data, int factor);
+
+// Method 6. The window is 8192 bytes (general-purpose flag bit 1) or 4096;
+// with the literal tree (flag bit 2) literals are coded and matches are at
+// least 3 bytes long, without it literals are plain bytes and matches at
+// least 2.
+struct ImplodeOptions {
+  bool big_window = true;
+  bool literal_tree = true;
+};
+std::string implode_bytes(std::string_view data, ImplodeOptions options = {});
+// The general-purpose flags that describe `options`.
+std::uint16_t implode_flags(ImplodeOptions options);
 
 }  // namespace parelia::zip

@@ -22,21 +22,51 @@ void put32(std::string& out, std::uint32_t v) {
 
 }  // namespace
 
+const NamedPackMethod kPackMethods[10] = {
+    {"stored", PackMethod::stored},          {"shrink", PackMethod::shrink},
+    {"reduce1", PackMethod::reduce1},        {"reduce2", PackMethod::reduce2},
+    {"reduce3", PackMethod::reduce3},        {"reduce4", PackMethod::reduce4},
+    {"implode", PackMethod::implode},        {"implode-4k", PackMethod::implode_4k},
+    {"implode-2trees", PackMethod::implode_2trees}, {"implode-4k-2trees", PackMethod::implode_4k_2trees},
+};
+
 std::uint16_t method_number(PackMethod method) {
   switch (method) {
+    case PackMethod::stored: return 0;
     case PackMethod::shrink: return 1;
-    case PackMethod::implode: return 6;
-    default: return 0;
+    case PackMethod::reduce1: return 2;
+    case PackMethod::reduce2: return 3;
+    case PackMethod::reduce3: return 4;
+    case PackMethod::reduce4: return 5;
+    default: return 6;
   }
 }
+
+namespace {
+
+ImplodeOptions implode_options(PackMethod method) {
+  return {method == PackMethod::implode || method == PackMethod::implode_2trees,
+          method == PackMethod::implode || method == PackMethod::implode_4k};
+}
+
+// The member's data as stored and the general-purpose flags that go with it.
+std::string encode(const std::string& content, PackMethod method, std::uint16_t& flags) {
+  const std::uint16_t number = method_number(method);
+  flags = 0;
+  if (number == 0) return content;
+  if (number == 1) return shrink_bytes(content);
+  if (number <= 5) return reduce_bytes(content, number - 1);
+  flags = implode_flags(implode_options(method));
+  return implode_bytes(content, implode_options(method));
+}
+
+}  // namespace
 
 std::string build_archive(const std::vector<ArchiveMember>& members, PackMethod method) {
   std::string archive, directory;
   for (const auto& m : members) {
-    std::string data = method == PackMethod::shrink    ? shrink_bytes(m.content)
-                       : method == PackMethod::implode ? implode_bytes(m.content)
-                                                       : m.content;
-    const std::uint16_t flags = method == PackMethod::implode ? kImplodeFlags : 0;
+    std::uint16_t flags = 0;
+    const std::string data = encode(m.content, method, flags);
     const DosStamp stamp = unix_to_dos_time(m.mtime);
     const std::uint32_t crc = crc32_of(m.content.data(), m.content.size());
     const auto offset = static_cast<std::uint32_t>(archive.size());

@@ -7,7 +7,29 @@
 
 namespace parelia::zip {
 
-enum class PackMethod { stored, shrink, implode };
+// The ways a member can be stored. `implode` (8K window, three trees) is the
+// one packages use; the others exist so that every form can be made.
+enum class PackMethod {
+  stored,
+  shrink,
+  reduce1,
+  reduce2,
+  reduce3,
+  reduce4,
+  implode,
+  implode_4k,
+  implode_2trees,
+  implode_4k_2trees,
+};
+
+// Every PackMethod with its name on the command line ("stored", "shrink",
+// "reduce1" ... "reduce4", "implode", "implode-4k", "implode-2trees",
+// "implode-4k-2trees").
+struct NamedPackMethod {
+  const char* name;
+  PackMethod method;
+};
+extern const NamedPackMethod kPackMethods[10];
 
 struct ArchiveMember {
   std::string name;     // as stored, '/' or '\' between folders
@@ -19,7 +41,7 @@ struct ArchiveMember {
 // central directory and its end record.
 std::string build_archive(const std::vector<ArchiveMember>& members, PackMethod method);
 
-// The method number a PackMethod is stored with (0, 1 or 6).
+// The method number a PackMethod is stored with (0 to 6).
 std::uint16_t method_number(PackMethod method);
 
 }  // namespace parelia::zip

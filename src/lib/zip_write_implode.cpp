@@ -1,6 +1,6 @@
-// Method 6 encoder: greedy matches found through hash chains over an
-// 8192-byte window, then literal, length and distance trees whose bit
-// lengths come from the symbol counts (Huffman, limited to 16 bits).
+// Method 6 encoder: greedy matches found through hash chains over the
+// window, then the trees whose bit lengths come from the symbol counts
+// (Huffman, limited to 16 bits).
 #include <algorithm>
 #include <queue>
 #include <vector>
@@ -12,10 +12,6 @@
 namespace parelia::zip {
 namespace {
 
-constexpr std::uint32_t kWindow = 8192;
-constexpr unsigned kMinMatch = 3;
-constexpr unsigned kMaxMatch = kMinMatch + 63 + 255;
-constexpr unsigned kLowDistanceBits = 7;
 constexpr int kChainLimit = 96;  // candidates tried per position
 constexpr unsigned kHashBits = 15;
 
@@ -24,7 +20,18 @@ struct Token {
   std::uint16_t distance;  // distance - 1 for a match; the byte for a literal
 };
 
-std::vector<Token> find_matches(std::string_view data) {
+// The shape of the stream that the options choose.
+struct Shape {
+  explicit Shape(ImplodeOptions o)
+      : window(o.big_window ? 8192 : 4096), low_distance_bits(o.big_window ? 7 : 6),
+        min_match(o.literal_tree ? 3 : 2), max_match(min_match + 63 + 255) {}
+  std::uint32_t window;
+  unsigned low_distance_bits;
+  unsigned min_match;
+  unsigned max_match;
+};
+
+std::vector<Token> find_matches(std::string_view data, const Shape& shape) {
   std::vector<Token> tokens;
   const std::size_t n = data.size();
   const auto* p = reinterpret_cast<const unsigned char*>(data.data());
@@ -43,10 +50,10 @@ std::vector<Token> find_matches(std::string_view data) {
   while (i < n) {
     unsigned best_len = 0;
     std::size_t best_from = 0;
-    if (i + kMinMatch <= n) {
-      const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(kMaxMatch, n - i));
+    if (i + 3 <= n) {
+      const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(shape.max_match, n - i));
       int tries = kChainLimit;
-      for (std::int32_t cand = head[hash(i)]; cand >= 0 && i - cand <= kWindow && tries-- > 0;
+      for (std::int32_t cand = head[hash(i)]; cand >= 0 && i - cand <= shape.window && tries-- > 0;
            cand = prev[cand]) {
         if (p[cand + best_len] != p[i + best_len]) continue;
         unsigned len = 0;
@@ -58,7 +65,18 @@ std::vector<Token> find_matches(std::string_view data) {
         }
       }
     }
-    if (best_len >= kMinMatch) {
+    // Two bytes found at the last position a hash can see still pay
+    // without the literal tree.
+    if (best_len < 3 && shape.min_match == 2 && i >= 1 && i + 2 <= n) {
+      for (std::size_t back = 1; back <= std::min<std::size_t>(i, 64); ++back) {
+        if (p[i - back] == p[i] && p[i - back + 1] == p[i + 1]) {
+          best_len = 2;
+          best_from = i - back;
+          break;
+        }
+      }
+    }
+    if (best_len >= shape.min_match) {
       tokens.push_back({static_cast<std::uint16_t>(best_len),
                         static_cast<std::uint16_t>(i - best_from - 1)});
       for (unsigned k = 0; k < best_len; ++k) insert(i + k);
@@ -130,32 +148,40 @@ struct EncodeTree {
 
 }  // namespace
 
-std::string implode_bytes(std::string_view data) {
-  const auto tokens = find_matches(data);
+std::uint16_t implode_flags(ImplodeOptions options) {
+  return static_cast<std::uint16_t>((options.big_window ? 2 : 0) | (options.literal_tree ? 4 : 0));
+}
+
+std::string implode_bytes(std::string_view data, ImplodeOptions options) {
+  const Shape shape(options);
+  const auto tokens = find_matches(data, shape);
   std::vector<std::uint64_t> literal_counts(256), length_counts(64), distance_counts(64);
   for (const auto& t : tokens) {
     if (t.length == 0) {
       ++literal_counts[t.distance];
     } else {
-      ++length_counts[std::min(t.length - kMinMatch, 63u)];
-      ++distance_counts[t.distance >> kLowDistanceBits];
+      ++length_counts[std::min(t.length - shape.min_match, 63u)];
+      ++distance_counts[t.distance >> shape.low_distance_bits];
     }
   }
   const EncodeTree literals(literal_counts), lengths(length_counts), distances(distance_counts);
   BitWriter out;
-  literals.write_lengths(out);
+  if (options.literal_tree) literals.write_lengths(out);
   lengths.write_lengths(out);
   distances.write_lengths(out);
   for (const auto& t : tokens) {
     if (t.length == 0) {
       out.put(1, 1);
-      literals.write(out, t.distance);
+      if (options.literal_tree)
+        literals.write(out, t.distance);
+      else
+        out.put_byte(static_cast<std::uint8_t>(t.distance));
       continue;
     }
     out.put(0, 1);
-    out.put(t.distance & ((1u << kLowDistanceBits) - 1), kLowDistanceBits);
-    distances.write(out, t.distance >> kLowDistanceBits);
-    const unsigned extra = t.length - kMinMatch;
+    out.put(t.distance & ((1u << shape.low_distance_bits) - 1), shape.low_distance_bits);
+    distances.write(out, t.distance >> shape.low_distance_bits);
+    const unsigned extra = t.length - shape.min_match;
     lengths.write(out, std::min(extra, 63u));
     if (extra >= 63) out.put(extra - 63, 8);
   }

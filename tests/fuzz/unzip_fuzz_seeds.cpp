@@ -12,14 +12,12 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 300; ++i) text += "riadok " + std::to_string(i % 17) + "\r\n";
   std::string binary;
   for (int i = 0; i < 9000; ++i) binary += static_cast<char>((i * 7919) >> 5);
-  using parelia::zip::PackMethod;
-  for (auto method : {PackMethod::stored, PackMethod::shrink, PackMethod::implode}) {
-    const std::string tag = std::to_string(parelia::zip::method_number(method));
+  for (const auto& [tag, method] : parelia::zip::kPackMethods) {
     const auto archive = parelia::zip::build_archive(
         {{"first", "a.txt\r\nb.bin\r\n", 0}, {"a.txt", text, 0}, {"b.bin", binary, 0},
          {"e", "", 0}, {"sub/c.txt", "c", 0}, {"../up.txt", "u", 0}},
         method);
-    std::ofstream(folder + "/pack-" + tag + ".zip", std::ios::binary) << archive;
+    std::ofstream(folder + "/pack-" + std::string(tag) + ".zip", std::ios::binary) << archive;
   }
   return 0;
 }

@@ -78,10 +78,10 @@ std::vector<std::pair<std::string, std::string>> sample_contents() {
 }
 
 TEST_F(UnZipDecoders, OurEncodersRoundTripThroughTheReader) {
-  for (auto method : {zip::PackMethod::stored, zip::PackMethod::shrink, zip::PackMethod::implode}) {
-    std::vector<zip::ArchiveMember> members;
-    for (auto& [name, content] : sample_contents()) members.push_back({name, content, 0});
-    SCOPED_TRACE(zip::method_number(method));
+  std::vector<zip::ArchiveMember> members;
+  for (auto& [name, content] : sample_contents()) members.push_back({name, content, 0});
+  for (const auto& [method_name, method] : zip::kPackMethods) {
+    SCOPED_TRACE(method_name);
     messages.clear();
     ASSERT_TRUE(extract(zip::build_archive(members, method)));
     for (const auto& m : members) EXPECT_EQ(extracted(m.name), m.content) << m.name;

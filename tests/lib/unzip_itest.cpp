@@ -80,20 +80,20 @@ std::vector<zip::ArchiveMember> sample_members() {
 
 TEST_F(UnZipReal, InfoZipAcceptsOurShrinkAndImplodeAndBothReadersAgree) {
   const auto members = sample_members();
-  for (auto method : {zip::PackMethod::shrink, zip::PackMethod::implode, zip::PackMethod::stored}) {
-    const std::string tag = std::to_string(zip::method_number(method));
-    SCOPED_TRACE("method " + tag);
-    const std::string archive = dir.write("m" + tag + ".zip", zip::build_archive(members, method));
+  for (const auto& [tag, method] : zip::kPackMethods) {
+    if (zip::method_number(method) >= 2 && zip::method_number(method) <= 5) continue;  // unzip lacks Reduce
+    SCOPED_TRACE(tag);
+    const std::string archive = dir.write(std::string("m") + tag + ".zip", zip::build_archive(members, method));
     const auto test = run("unzip -t " + quoted(archive));
     EXPECT_EQ(test.status, 0) << test.output;
 
-    ASSERT_TRUE(ours(archive, dir / ("ours" + tag)));
+    ASSERT_TRUE(ours(archive, dir / (std::string("ours") + tag)));
     EXPECT_THAT(messages, IsEmpty());
     for (const auto& m : members) {
-      EXPECT_EQ(dir.read("ours" + tag + "/" + m.name), m.content) << m.name;
+      EXPECT_EQ(dir.read(std::string("ours") + tag + "/" + m.name), m.content) << m.name;
       // The time stamp survives at DOS precision (two seconds).
       struct stat st {};
-      ASSERT_EQ(::stat((dir / ("ours" + tag + "/" + m.name)).c_str(), &st), 0);
+      ASSERT_EQ(::stat((dir / (std::string("ours") + tag + "/" + m.name)).c_str(), &st), 0);
       EXPECT_NEAR(static_cast<double>(st.st_mtime), static_cast<double>(m.mtime), 1.0) << m.name;
     }
   }
@@ -152,12 +152,14 @@ TEST_F(UnZipReal, PackageToolCreatesListsExtractsAndChecks) {
   std::string inputs;
   for (const auto& m : members) inputs += " " + quoted(dir.write("in/" + m.name, m.content));
 
-  for (const char* method : {"stored", "shrink", "implode"}) {
+  for (const char* method : {"stored", "shrink", "implode", "implode-4k-2trees", "reduce2"}) {
     SCOPED_TRACE(method);
     const std::string package = dir / (std::string(method) + ".zip");
     const auto created = run(quoted(tool) + " create -m " + method + " " + quoted(package) + inputs);
     ASSERT_EQ(created.status, 0) << created.output;
-    EXPECT_EQ(run("unzip -t " + quoted(package)).status, 0);
+    if (std::string(method) != "reduce2") {
+      EXPECT_EQ(run("unzip -t " + quoted(package)).status, 0);
+    }
 
     const auto listed = run(quoted(tool) + " list " + quoted(package));
     EXPECT_EQ(listed.status, 0);
