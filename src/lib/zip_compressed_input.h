@@ -43,9 +43,10 @@ class CompressedInput {
   std::uint32_t remaining() const { return remaining_; }
 
  private:
+  // Halves round to even, as the system's Round does.
   void report_progress() {
     double left = static_cast<double>(remaining_) / size_ * 100.0;
-    progress_(static_cast<std::int16_t>(100 - std::lround(left)));
+    progress_(static_cast<std::int16_t>(100 - static_cast<int>(std::nearbyint(left))));
   }
 
   ArchiveInput& archive_;

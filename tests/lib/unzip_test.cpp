@@ -148,6 +148,10 @@ TEST_F(UnZipTest, ProgressIsRaisedPerCompressedByteBeforeItIsCounted) {
   unzip.OnProgress = [&](TUnZip&, std::int16_t p) { progress.push_back(p); };
   ASSERT_TRUE(extract(archive_of({RawEntry::stored("p", "abcd")})));
   EXPECT_THAT(progress, ElementsAre(0, 25, 50, 75));
+  // 8 bytes: 87.5 % left rounds to 88 (to even), 62.5 % to 62.
+  progress.clear();
+  ASSERT_TRUE(extract(archive_of({RawEntry::stored("p", "abcdefgh")})));
+  EXPECT_THAT(progress, ElementsAre(0, 12, 25, 38, 50, 62, 75, 88));
 }
 
 TEST_F(UnZipTest, TheFileTakesTheHeadersLocalTime) {
