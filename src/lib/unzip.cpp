@@ -132,6 +132,10 @@ void TUnZip::extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header
     files_.remove_file(target);
     report(zip::msg::io_error(zip::msg::kDiskFull));
     throw;
+  } catch (const zip::ArchiveReadError&) {
+    out.reset();
+    files_.remove_file(target);
+    throw;
   }
   if (check_crc && crc != header.crc)
     report(format(zip::msg::kBadCrc, target.c_str(), header.crc, crc));

@@ -60,7 +60,8 @@ class TUnZip {
   // Sends a message to OnError, or shows it as a warning box.
   void report(const std::string& message);
   // Extracts the entry whose header was just read, or reports why not and
-  // passes over its data. Throws zip::TargetWriteError after reporting it.
+  // passes over its data. Lets zip::TargetWriteError (reported) and
+  // zip::ArchiveReadError through, after removing the incomplete target.
   void extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header,
                      const std::string& name, const std::string& target_dir);
   // Decodes the entry's data into `target`. Returns false when the CRC is

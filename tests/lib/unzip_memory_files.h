@@ -22,6 +22,7 @@ class MemoryFiles : public platform::FileSystem {
   std::map<std::string, std::int64_t> mtimes;       // normalised path -> seconds
   std::vector<std::string> opened_for_writing;      // normalised, in order
   std::size_t fail_writes_after = SIZE_MAX;         // bytes a target may take in all
+  std::size_t fail_reads_after = SIZE_MAX;          // bytes a file gives before a read error
   bool fail_create_dirs = false;
 
   // The path with '/' only, without doubled separators, and with "." and
@@ -74,8 +75,9 @@ class MemoryFiles : public platform::FileSystem {
 
   class Reader : public platform::ReadStream {
    public:
-    explicit Reader(std::string data) : data_(std::move(data)) {}
+    Reader(std::string data, std::size_t fail_after) : data_(std::move(data)), fail_after_(fail_after) {}
     std::int64_t read(void* buffer, std::size_t size) override {
+      if (pos_ >= fail_after_) return -1;
       std::size_t n = std::min(size, data_.size() - pos_);
       std::memcpy(buffer, data_.data() + pos_, n);
       pos_ += n;
@@ -84,6 +86,7 @@ class MemoryFiles : public platform::FileSystem {
 
    private:
     std::string data_;
+    std::size_t fail_after_;
     std::size_t pos_ = 0;
   };
   class Writer : public platform::WriteStream {
@@ -105,7 +108,7 @@ class MemoryFiles : public platform::FileSystem {
   std::unique_ptr<platform::ReadStream> open_read(const std::string& path) override {
     auto it = files.find(normal(path));
     if (it == files.end()) return nullptr;
-    return std::make_unique<Reader>(it->second);
+    return std::make_unique<Reader>(it->second, fail_reads_after);
   }
   std::unique_ptr<platform::WriteStream> open_write(const std::string& path) override {
     std::string p = normal(path);

@@ -143,6 +143,15 @@ TEST_F(UnZipTest, AFailedWriteEndsTheRunAndLeavesNoPartialFile) {
   EXPECT_FALSE(extracted("later"));
 }
 
+TEST_F(UnZipTest, AFailedReadEndsTheRunAndLeavesNoPartialFile) {
+  files.fail_reads_after = 16384;
+  EXPECT_FALSE(extract(archive_of({RawEntry::stored("small", "s"),
+                                   RawEntry::stored("big", std::string(40000, 'b'))})));
+  EXPECT_THAT(messages, IsEmpty());
+  EXPECT_EQ(extracted("small"), "s");
+  EXPECT_FALSE(extracted("big"));
+}
+
 TEST_F(UnZipTest, ProgressIsRaisedPerCompressedByteBeforeItIsCounted) {
   std::vector<int> progress;
   unzip.OnProgress = [&](TUnZip&, std::int16_t p) { progress.push_back(p); };
