@@ -1,5 +1,7 @@
 // Encoders for the legacy methods, for the tool that prepares packages and
 // for tests: what they write is read back by TUnZip and by other readers.
+// Each returns the compressed bytes of `data` (empty data may give a few
+// bytes of tables, or none).
 #pragma once
 
 #include <cstdint>
