@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
 
   InstallerState state;
   BasicPageBuilder pages(state, files);
-  Services services{files, process, ui, clock, nullptr};
+  Services services{files, process, ui, clock, nullptr, &log};
   if (windows) {
     services.make_main_window = [&]() -> std::unique_ptr<platform::MainWindow> {
       auto window = std::make_unique<platform::GtkMainWindow>();

@@ -3,6 +3,7 @@
 #include "lib/paths.h"
 #include "app/workspace.h"
 #include "db/update_record.h"
+#include "app/run_log.h"
 #include "lib/ini_file.h"
 #include "update/package_unpack.h"
 
@@ -65,6 +66,7 @@ void THlavne_okno::Nastav_Okno(std::uint8_t page) {
 }
 
 void THlavne_okno::progress_line(const std::string& text) {
+  if (services_.log) services_.log->write(text);
   state_.progress_text = text;
   Nastav_Okno(5);
   wait_with_messages(services_.clock, 1500);
@@ -100,7 +102,9 @@ void THlavne_okno::WMSysCommand_help() {
 }
 
 bool THlavne_okno::Tichy_Rezim(std::uint8_t mode) {
-  if (mode != 111 || !parts_.engine) return true;
+  if (mode != 111) return true;
+  // Without a script engine nothing could be installed: not a success.
+  if (!parts_.engine) return false;
   return parts_.engine->Instaluj(state_.installer_dir, state_.detailed_log);
 }
 

@@ -57,8 +57,8 @@ class THlavne_okno : public platform::MainWindowEvents {
   void FormDestroy();
   // The help request: opens the help document when it exists.
   void WMSysCommand_help();
-  // The silent run of mode 111. Returns the script engine's result (true
-  // when there was nothing to run).
+  // The silent run of mode 111. Returns the script engine's result; false
+  // when there is no engine; true for other modes.
   bool Tichy_Rezim(std::uint8_t mode);
   // Shows page `page` (0 redraws the current page).
   void Nastav_Okno(std::uint8_t page);

@@ -13,6 +13,8 @@
 
 namespace parelia {
 
+class RunLog;
+
 struct Services {
   platform::FileSystem& files;
   platform::Process& process;
@@ -20,6 +22,8 @@ struct Services {
   platform::Clock& clock;
   // Creates the main window; returns nullptr where no window can be shown.
   std::function<std::unique_ptr<platform::MainWindow>()> make_main_window;
+  // The log of the run for progress lines; null keeps none.
+  RunLog* log = nullptr;
 };
 
 // Lets the platform process pending messages until `ms` milliseconds have

@@ -39,10 +39,12 @@ bool reserve_page_file_number(platform::FileSystem& files, InstallerState& state
 }
 
 std::string make_numbered_package_folder(platform::FileSystem& files, const std::string& temp_dir) {
+  files.create_dirs(temp_dir);
   for (int m = 1; m <= 255; ++m) {
+    // One creation, which fails for anything already there: a folder or link
+    // that appears after a check must never receive the package.
     const std::string folder = temp_dir + "prln~" + std::to_string(m);
-    if (files.dir_exists(folder) || files.file_exists(folder)) continue;
-    if (files.create_dirs(folder)) return folder;
+    if (files.create_dir(folder)) return folder;
   }
   return {};
 }

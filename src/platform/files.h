@@ -62,8 +62,9 @@ class FileSystem {
   // The whole content of a file; nullopt when it cannot be read.
   virtual std::optional<std::string> read_file(const std::string& path) = 0;
   // Replaces (or creates) the file with `bytes`, flushed to the disk before
-  // returning. A symbolic link in the last component is never followed.
-  // Returns false on any failure.
+  // returning. A read-only file is not written. A new file gets the user's
+  // default permissions; an existing one keeps its owner, permissions and
+  // other names. Returns false on any failure.
   virtual bool write_file(const std::string& path, std::string_view bytes) = 0;
   // Adds `bytes` at the end of the file, creating it when missing.
   // Returns false on any failure.
@@ -75,7 +76,7 @@ class FileSystem {
   // Opens a file for reading; nullptr when it cannot be opened.
   virtual std::unique_ptr<ReadStream> open_read(const std::string& path) = 0;
   // Creates or truncates a file for writing without following a symbolic
-  // link; nullptr when it cannot be created.
+  // link in its last component; nullptr when it cannot be created.
   virtual std::unique_ptr<WriteStream> open_write(const std::string& path) = 0;
   // Sets the modification time (seconds since the epoch, local wall clock
   // already resolved). Returns false on failure.
@@ -87,20 +88,22 @@ class FileSystem {
   virtual std::vector<DirEntry> list(const std::string& folder, const std::string& pattern) = 0;
 
   // Each returns true on success.
-  virtual bool remove_file(const std::string& path) = 0;
+  virtual bool remove_file(const std::string& path) = 0;     // fails for a read-only file
   virtual bool create_dir(const std::string& path) = 0;       // one level
   virtual bool create_dirs(const std::string& path) = 0;      // with all missing parents
   virtual bool remove_dir(const std::string& path) = 0;       // only when empty
   virtual bool copy_file(const std::string& from, const std::string& to) = 0;  // fails when `to` exists
-  virtual bool rename(const std::string& from, const std::string& to) = 0;
+  virtual bool rename(const std::string& from, const std::string& to) = 0;  // fails when `to` exists
 
   // The temporary folder, with a trailing separator.
   virtual std::string temp_dir() = 0;
-  // The platform's system folder, with a trailing separator.
+  // The folder that stands for the platform's system folder, with a
+  // trailing separator.
   virtual std::string system_dir() = 0;
 
   // The path as it is found on the disk (for messages to a person and for
-  // handing to other programs).
+  // handing to other programs). A drive letter or network share that is not
+  // mapped leaves the path as given.
   virtual std::string native_path(const std::string& path) = 0;
 };
 

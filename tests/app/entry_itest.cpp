@@ -142,6 +142,13 @@ TEST(Entry, SilentModeRunsTheEngineWithoutAWindow) {
   }
 }
 
+TEST(Entry, SilentModeWithoutAnEngineIsNoSuccess) {
+  AppHarness app;
+  app.with_window = false;
+  app.definition("[SETUP]\r\nINST_MOD=111\r\n");
+  EXPECT_EQ(app.run(), kExitRunFailed);
+}
+
 TEST(Entry, RefusingToCloseTheSystemEndsQuietly) {
   AppHarness app;
   app.definition("[SETUP]\r\nINST_MOD=11\r\n");

@@ -63,6 +63,9 @@ TEST(Workspace, NumberedPackageFoldersAndDestruction) {
   EXPECT_EQ(first, app.dir / "tmp/prln~1");
   EXPECT_EQ(window->GetTempDir(true), app.dir / "tmp/prln~2");
   EXPECT_EQ(window->GetWindowsSystemDir().back(), '/');
+  // Whatever already stands under a number is passed over, a planted link too.
+  std::filesystem::create_directory_symlink(app.dir / "elsewhere", app.dir / "tmp/prln~3");
+  EXPECT_EQ(window->GetTempDir(true), app.dir / "tmp/prln~4");
 
   app.state.package_dir = first + "/";
   app.dir.write("tmp/prln~1/install.ini", "x");

@@ -22,6 +22,8 @@ TEST(LinuxFileSystem, MapsSystemPathsOntoTheDisk) {
   dir.write("twice/A.TXT", "2");
   ::setenv("PARELIA_DRIVE_Q", dir.path().c_str(), 1);
   ::unsetenv("PARELIA_DRIVE_R");
+  ::setenv("PARELIA_UNC_SRV_1", dir.path().c_str(), 1);
+  ::unsetenv("PARELIA_UNC_OTHER");
   LinuxFileSystem files;
   const std::string root = dir.path();
   const struct {
@@ -35,6 +37,8 @@ TEST(LinuxFileSystem, MapsSystemPathsOntoTheDisk) {
       {root + "twice/A.txt", root + "twice/A.txt"},  // two matches: none is taken
       {root + "twice/a.txt", root + "twice/a.txt"},
       {"R:\\x", std::nullopt},                        // an unmapped drive does not exist
+      {"\\\\srv-1\\Parelia\\obchod", root + "Parelia/Obchod"},  // a mapped network share
+      {"\\\\OTHER\\Parelia", std::nullopt},              // an unmapped one does not exist
   };
   for (const auto& c : cases) EXPECT_EQ(files.map(c.given), c.mapped) << c.given;
   EXPECT_TRUE(files.file_exists("Q:\\parelia\\obchod\\OBCHOD.ini"));
@@ -42,6 +46,7 @@ TEST(LinuxFileSystem, MapsSystemPathsOntoTheDisk) {
   EXPECT_FALSE(files.file_exists("R:\\Parelia\\Obchod\\Obchod.INI"));
   EXPECT_FALSE(files.write_file("R:\\new.txt", "x"));
   ::unsetenv("PARELIA_DRIVE_Q");
+  ::unsetenv("PARELIA_UNC_SRV_1");
 }
 
 TEST(LinuxFileSystem, ListsByPatternWithoutRegardToCase) {
@@ -83,10 +88,59 @@ TEST(LinuxFileSystem, WritesAndCopies) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
   EXPECT_EQ(dir.read("real/config.ini"), "new");
 
-  // Read-only means no write permission at all, whoever runs the program.
+  // Read-only means no write permission at all, whoever runs the program;
+  // such a file is neither written nor removed.
   ::chmod((dir / "b.txt").c_str(), 0444);
   EXPECT_TRUE(files.is_read_only(dir / "b.txt"));
   EXPECT_FALSE(files.is_read_only(dir / "a.txt"));
+  EXPECT_FALSE(files.write_file(dir / "b.txt", "changed"));
+  EXPECT_FALSE(files.remove_file(dir / "b.txt"));
+  EXPECT_EQ(dir.read("b.txt"), "onetwo");
+
+  // A move never replaces a file that is there.
+  EXPECT_FALSE(files.rename(dir / "a.txt", dir / "link.ini"));
+  EXPECT_TRUE(files.rename(dir / "a.txt", dir / "c.txt"));
+}
+
+TEST(LinuxFileSystem, WritesKeepWhatOthersShareOfAFile) {
+  TempDir dir;
+  LinuxFileSystem files;
+  // Another name of the same file sees the change.
+  dir.write("config.ini", "old");
+  std::filesystem::create_hard_link(dir / "config.ini", dir / "alias.ini");
+  ASSERT_TRUE(files.write_file(dir / "config.ini", "new"));
+  EXPECT_EQ(dir.read("alias.ini"), "new");
+
+  // A file of another user keeps its owner (only root can tell).
+  if (::getuid() == 0) {
+    dir.write("theirs.ini", "old");
+    ASSERT_EQ(::chown((dir / "theirs.ini").c_str(), 4321, 4321), 0);
+    ASSERT_TRUE(files.write_file(dir / "theirs.ini", "new"));
+    struct stat st;
+    ASSERT_EQ(::stat((dir / "theirs.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(dir.read("theirs.ini"), "new");
+  }
+
+  // A new file gets the user's default permissions.
+  const mode_t old_mask = ::umask(077);
+  ASSERT_TRUE(files.write_file(dir / "private.ini", "secret"));
+  ASSERT_TRUE(files.append_file(dir / "private.log", "secret"));
+  ::umask(old_mask);
+  for (const char* name : {"private.ini", "private.log"}) {
+    struct stat st;
+    ASSERT_EQ(::stat((dir / name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+  }
+}
+
+TEST(LinuxFileSystem, SystemFolderIsOurOwn) {
+  TempDir dir;
+  ::setenv("PARELIA_SYSTEM_DIR", (dir / "system").c_str(), 1);
+  LinuxFileSystem files;
+  EXPECT_EQ(files.system_dir(), dir / "system/");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "system"));
+  ::unsetenv("PARELIA_SYSTEM_DIR");
 }
 
 }  // namespace

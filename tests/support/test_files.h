@@ -1,4 +1,5 @@
-// The real file system with the temporary folder pointed at a test's folder.
+// The real file system with the temporary and system folders pointed into
+// a test's folder.
 #pragma once
 
 #include <string>
@@ -11,6 +12,11 @@ class TestFiles : public platform::LinuxFileSystem {
  public:
   explicit TestFiles(std::string temp) : temp_(std::move(temp)) {}
   std::string temp_dir() override { return temp_; }
+  // Kept inside the test's folder as well.
+  std::string system_dir() override {
+    create_dirs(temp_ + "system");
+    return temp_ + "system/";
+  }
 
  private:
   std::string temp_;

@@ -95,7 +95,7 @@ class FdWriteStream : public WriteStream {
 // Creates or truncates `native` for writing without following a symbolic
 // link in its last component.
 int open_for_writing(const std::string& native) {
-  return ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  return ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 }  // namespace
@@ -104,15 +104,27 @@ std::optional<std::string> LinuxFileSystem::map(const std::string& path) const {
   std::string p = path;
   for (char& c : p)
     if (c == '\\') c = '/';
-  std::string root;
+  // A drive "X:" or a network share "//SERVER/..." exists only where the
+  // environment says which folder stands for it.
+  std::string variable;
+  std::size_t rest = 0;
   if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) {
-    std::string var = "PARELIA_DRIVE_";
-    var += static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])));
-    const char* mapped = std::getenv(var.c_str());
+    variable = "PARELIA_DRIVE_";
+    variable += static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])));
+    rest = 2;
+  } else if (p.size() > 2 && p[0] == '/' && p[1] == '/') {
+    rest = p.find('/', 2);
+    if (rest == std::string::npos) rest = p.size();
+    variable = "PARELIA_UNC_";
+    for (char c : p.substr(2, rest - 2))
+      variable += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : '_';
+  }
+  if (!variable.empty()) {
+    const char* mapped = std::getenv(variable.c_str());
     if (!mapped || !*mapped) return std::nullopt;
-    root = mapped;
+    std::string root = mapped;
     while (root.size() > 1 && root.back() == '/') root.pop_back();
-    p = p.substr(2);
+    p = p.substr(rest);
     if (p.empty() || p[0] != '/') p = "/" + p;
     p = root + p;
   }
@@ -193,24 +205,33 @@ bool LinuxFileSystem::write_file(const std::string& path, std::string_view bytes
   auto m = map(path);
   if (!m) return false;
   std::string target = *m;
-  // A link the user made himself is written through (a configuration file
-  // kept elsewhere); anybody else's link is replaced, never followed.
   struct stat st;
-  if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid == ::getuid()) {
+  // A link of the user's own (or the administrator's) is written through:
+  // a configuration file kept elsewhere. Anybody else's is replaced, never
+  // followed.
+  if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && (st.st_uid == ::getuid() || st.st_uid == 0)) {
     char resolved[PATH_MAX];
     if (::realpath(target.c_str(), resolved)) target = resolved;
   }
-  // Write a sibling and rename it over the target, so that a crash never
-  // leaves a half-written file.
-  mode_t mode = 0644;
-  if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
+  const bool exists = ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (exists && (st.st_mode & 0222) == 0) return false;  // read-only stays as it is
+  if (exists && (st.st_nlink > 1 || st.st_uid != ::getuid())) {
+    // Another name or another owner shares this file: change it in place,
+    // so that both keep seeing it and it keeps its owner.
+    int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    return (::close(fd) == 0) && ok;
+  }
+  // Otherwise write a sibling and rename it over the target, so that a crash
+  // never leaves a half-written file. A new file gets the umask's mode.
   const std::string temp = target + ".~wr" + std::to_string(::getpid());
   ::unlink(temp.c_str());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  bool ok = write_all(fd, bytes.data(), bytes.size()) && (!exists || ::fchmod(fd, st.st_mode & 07777) == 0) &&
+            ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  if (ok) ::chmod(temp.c_str(), mode);
   if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
@@ -221,7 +242,7 @@ bool LinuxFileSystem::write_file(const std::string& path, std::string_view bytes
 bool LinuxFileSystem::append_file(const std::string& path, std::string_view bytes) {
   auto m = map(path);
   if (!m) return false;
-  int fd = ::open(m->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int fd = ::open(m->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   bool ok = write_all(fd, bytes.data(), bytes.size());
   return (::close(fd) == 0) && ok;
@@ -282,6 +303,7 @@ bool LinuxFileSystem::remove_file(const std::string& path) {
   auto m = map(path);
   struct stat st;
   if (!m || ::lstat(m->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return false;  // read-only
   return ::unlink(m->c_str()) == 0;
 }
 
@@ -341,7 +363,7 @@ bool LinuxFileSystem::copy_file(const std::string& from, const std::string& to) 
 bool LinuxFileSystem::rename(const std::string& from, const std::string& to) {
   auto a = map(from);
   auto b = map(to);
-  return a && b && ::rename(a->c_str(), b->c_str()) == 0;
+  return a && b && ::renameat2(AT_FDCWD, a->c_str(), AT_FDCWD, b->c_str(), RENAME_NOREPLACE) == 0;
 }
 
 std::string LinuxFileSystem::temp_dir() {
@@ -352,8 +374,18 @@ std::string LinuxFileSystem::temp_dir() {
 }
 
 std::string LinuxFileSystem::system_dir() {
-  // The closest thing to the system folder: where shared libraries live.
-  return "/usr/lib/";
+  std::string dir;
+  if (const char* own = std::getenv("PARELIA_SYSTEM_DIR"); own && *own) {
+    dir = own;
+  } else if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+    dir = std::string(data) + "/parelia/system";
+  } else {
+    const char* home = std::getenv("HOME");
+    dir = std::string(home && *home ? home : "/tmp") + "/.local/share/parelia/system";
+  }
+  create_dirs(dir);
+  if (dir.back() != '/') dir += '/';
+  return dir;
 }
 
 std::string LinuxFileSystem::native_path(const std::string& path) {

@@ -12,10 +12,12 @@ namespace parelia::platform {
 class LinuxFileSystem : public FileSystem {
  public:
   // Maps a system path onto the disk: every '\' becomes '/'; a leading drive
-  // "X:" is replaced by the value of PARELIA_DRIVE_X; each component that does
-  // not exist with its exact case is replaced by the single entry of its
-  // folder that matches it without regard to case. Returns nullopt for a
-  // drive that is not mapped.
+  // "X:" is replaced by the value of PARELIA_DRIVE_X and a network share
+  // "\\SERVER\" by the value of PARELIA_UNC_SERVER (letters upper-cased,
+  // other characters as '_'); each component that does not exist with its
+  // exact case is replaced by the single entry of its folder that matches it
+  // without regard to case. Returns nullopt for a drive or server that is
+  // not mapped.
   std::optional<std::string> map(const std::string& path) const;
 
   bool file_exists(const std::string& path) override;
@@ -36,6 +38,9 @@ class LinuxFileSystem : public FileSystem {
   bool copy_file(const std::string& from, const std::string& to) override;
   bool rename(const std::string& from, const std::string& to) override;
   std::string temp_dir() override;
+  // $PARELIA_SYSTEM_DIR, else $XDG_DATA_HOME/parelia/system (or
+  // ~/.local/share/parelia/system); created when missing. Never a folder of
+  // the operating system itself: files the system puts there are its own.
   std::string system_dir() override;
   std::string native_path(const std::string& path) override;
 };

@@ -33,18 +33,36 @@ std::optional<std::string> LinuxProcess::environment(const std::string& name) {
   return std::string(value);
 }
 
+namespace {
+
+// True when `folder` exists (or could be made) as a real folder of this user.
+bool private_folder(const std::string& folder) {
+  ::mkdir(folder.c_str(), 0700);
+  struct stat st;
+  return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
+
+}  // namespace
+
 std::string LinuxProcess::marker_folder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime) return std::string(runtime) + "/parelia";
-  return "/tmp/parelia-" + std::to_string(::getuid());
+  // Another user may have planted /tmp/parelia-<uid>; such a folder cannot
+  // be trusted with the markers, so the next place is taken.
+  std::vector<std::string> candidates;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+    candidates.push_back(std::string(runtime) + "/parelia");
+  candidates.push_back("/tmp/parelia-" + std::to_string(::getuid()));
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    ::mkdir((std::string(home) + "/.cache").c_str(), 0700);
+    candidates.push_back(std::string(home) + "/.cache/parelia");
+  }
+  for (const auto& folder : candidates)
+    if (private_folder(folder)) return folder;
+  return {};
 }
 
 bool LinuxProcess::create_marker(const std::string& name) {
   const std::string folder = marker_folder();
-  ::mkdir(folder.c_str(), 0700);
-  // Only a private folder of our own may hold the markers.
-  struct stat st;
-  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+  if (folder.empty()) return false;
   std::string file = name;
   for (char& c : file)
     if (c == '/') c = '_';

@@ -25,8 +25,9 @@ class LinuxProcess : public Process {
   // True once SIGTERM or SIGINT arrived.
   bool termination_received() const { return termination_received_; }
 
-  // The folder of the marker files: $XDG_RUNTIME_DIR/parelia, else
-  // /tmp/parelia-<uid>; created with mode 0700.
+  // The folder of the marker files, the first of $XDG_RUNTIME_DIR/parelia,
+  // /tmp/parelia-<uid> and ~/.cache/parelia that is a folder of this user
+  // (created with mode 0700); empty when none is.
   static std::string marker_folder();
 
  private:
