@@ -57,6 +57,12 @@ int create(platform::FileSystem& files, const std::string& package,
       std::fprintf(err, "parelia-pack: %s: the name cannot be stored in a package\n", input.c_str());
       return 1;
     }
+    // The installer counts no file whose name begins with "."; a line break
+    // would split the list line, and a wildcard would select other entries.
+    if (name[0] == '.' || name.find_first_of("\r\n*?") != std::string::npos) {
+      std::fprintf(err, "parelia-pack: %s: the installer cannot unpack a file of this name\n", input.c_str());
+      return 1;
+    }
     if (!seen.insert(fold_case(name)).second) {
       std::fprintf(err, "parelia-pack: %s: a package holds one file of each name\n", input.c_str());
       return 1;

@@ -106,9 +106,22 @@ bool TUnZip::Extract() {
   return true;
 }
 
+bool TUnZip::passes_through_link(const std::string& target_dir, const std::string& name) {
+  for (std::size_t at = name.find_first_of("\\/"); at != std::string::npos;
+       at = name.find_first_of("\\/", at + 1))
+    if (files_.is_link(target_dir + name.substr(0, at))) return true;
+  return false;
+}
+
 void TUnZip::extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header,
                            const std::string& name, const std::string& target_dir) {
   if (!zip::name_stays_inside(name)) {
+    report(zip::msg::kNameLeavesFolder + name);
+    in.skip(header.compressed_size);
+    return;
+  }
+  if (passes_through_link(target_dir, name)) {
+    // A linked folder inside the target would carry the file elsewhere.
     report(zip::msg::kNameLeavesFolder + name);
     in.skip(header.compressed_size);
     return;
@@ -153,8 +166,8 @@ bool TUnZip::decode_entry(zip::ArchiveInput& in, const zip::LocalHeader& header,
   said_for_entry_.clear();
   const zip::MessageSink sink = [this](const std::string& m) {
     // A damaged stream can repeat a message thousands of times; one box
-    // per kind and entry tells the same.
-    if (said_for_entry_.insert(m).second) report(m);
+    // per kind and entry tells the same. A handler hears every one.
+    if (OnError || said_for_entry_.insert(m).second) report(m);
   };
   zip::ProgressSink progress;
   if (OnProgress) progress = [this](std::int16_t p) { OnProgress(*this, p); };

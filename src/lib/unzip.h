@@ -57,6 +57,8 @@ class TUnZip {
   bool Extract();
 
  private:
+  // True when a folder part of `name` below `target_dir` is a symbolic link.
+  bool passes_through_link(const std::string& target_dir, const std::string& name);
   // Sends a message to OnError, or shows it as a warning box.
   void report(const std::string& message);
   // Extracts the entry whose header was just read, or reports why not and

@@ -44,9 +44,13 @@ class CompressedInput {
 
  private:
   // Halves round to even, as the system's Round does.
+  // Worked in whole numbers: 57.5 must not come out as 57.4999.
   void report_progress() {
-    double left = static_cast<double>(remaining_) / size_ * 100.0;
-    progress_(static_cast<std::int16_t>(100 - static_cast<int>(std::nearbyint(left))));
+    const std::uint64_t scaled = static_cast<std::uint64_t>(remaining_) * 100;
+    std::uint64_t left = scaled / size_;
+    const std::uint64_t rest2 = (scaled % size_) * 2;
+    if (rest2 > size_ || (rest2 == size_ && (left & 1))) ++left;
+    progress_(static_cast<std::int16_t>(100 - static_cast<int>(left)));
   }
 
   ArchiveInput& archive_;

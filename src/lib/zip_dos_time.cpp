@@ -20,6 +20,8 @@ DosStamp unix_to_dos_time(std::int64_t unix_seconds) {
   std::time_t t = static_cast<std::time_t>(unix_seconds);
   std::tm tm{};
   if (!localtime_r(&t, &tm) || tm.tm_year < 80) return {static_cast<std::uint16_t>(1 << 5 | 1), 0};
+  // The last moment the format can hold, rather than a year that wraps round.
+  if (tm.tm_year > 80 + 127) return {static_cast<std::uint16_t>(127 << 9 | 12 << 5 | 31), static_cast<std::uint16_t>(23 << 11 | 59 << 5 | 29)};
   DosStamp s;
   s.date = static_cast<std::uint16_t>((tm.tm_year - 80) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
   s.time = static_cast<std::uint16_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);

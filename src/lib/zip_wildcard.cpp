@@ -1,5 +1,6 @@
 #include "lib/zip_wildcard.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "lib/zip_text.h"
@@ -61,26 +62,57 @@ char32_t upcase_char(char32_t c) {
   return at == std::u32string_view::npos ? c : kCapital[at];
 }
 
-bool wildcard_match(std::u32string_view a, std::u32string_view b) {
-  // reach[i][j]: a[i..] and b[j..] can still match. Filled from the ends, so
+namespace {
+
+// The text with every run of '*' cut to one (the same pattern).
+std::u32string collapse_stars(std::u32string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (char32_t c : text)
+    if (c != U'*' || out.empty() || out.back() != U'*') out.push_back(c);
+  return out;
+}
+
+// False when the lengths alone rule a match out: a text without '*' must
+// offer a character for every non-'*' character of the other one, and all
+// of them when the other one has no '*' either.
+bool lengths_allow_match(std::u32string_view a, std::u32string_view b) {
+  const auto stars = [](std::u32string_view t) { return static_cast<std::size_t>(std::count(t.begin(), t.end(), U'*')); };
+  const std::size_t stars_a = stars(a), stars_b = stars(b);
+  if (stars_b == 0 && a.size() - stars_a > b.size()) return false;
+  if (stars_a == 0 && b.size() - stars_b > a.size()) return false;
+  if (stars_a == 0 && stars_b == 0 && a.size() != b.size()) return false;
+  return true;
+}
+
+}  // namespace
+
+bool wildcard_match(std::u32string_view a_in, std::u32string_view b_in) {
+  // A hostile list line can be megabytes long; most of it is ruled out by
+  // the lengths, and what is left runs in two rows of memory.
+  if (!lengths_allow_match(a_in, b_in)) return false;
+  const std::u32string a = collapse_stars(a_in), b = collapse_stars(b_in);
+  // row(i)[j]: a[i..] and b[j..] can still match. Filled from the ends, so
   // the cost stays at (|a|+1)*(|b|+1) steps whatever the texts hold.
   const std::size_t n = a.size(), m = b.size();
-  std::vector<char> reach((n + 1) * (m + 1), 0);
-  auto at = [&](std::size_t i, std::size_t j) -> char& { return reach[i * (m + 1) + j]; };
-  at(n, m) = 1;
+  std::vector<char> below(m + 1, 0), row(m + 1, 0);  // rows i+1 and i
   for (std::size_t i = n + 1; i-- > 0;) {
     for (std::size_t j = m + 1; j-- > 0;) {
-      if (i == n && j == m) continue;
+      if (i == n && j == m) {
+        row[j] = 1;
+        continue;
+      }
       bool ok = false;
-      if (i < n && a[i] == U'*') ok = at(i + 1, j) || (j < m && at(i, j + 1));
-      if (!ok && j < m && b[j] == U'*') ok = at(i, j + 1) || (i < n && at(i + 1, j));
+      if (i < n && a[i] == U'*') ok = below[j] || (j < m && row[j + 1]);
+      if (!ok && j < m && b[j] == U'*') ok = row[j + 1] || (i < n && below[j]);
       if (!ok && i < n && j < m &&
           (a[i] == U'?' || b[j] == U'?' || upcase_char(a[i]) == upcase_char(b[j])))
-        ok = at(i + 1, j + 1);
-      at(i, j) = ok;
+        ok = below[j + 1];
+      row[j] = ok;
     }
+    std::swap(below, row);
   }
-  return at(0, 0);
+  return below[0];
 }
 
 MaskParts split_for_mask(std::string_view path, std::string_view current_dir) {

@@ -56,6 +56,8 @@ class FileSystem {
   virtual bool dir_exists(const std::string& path) = 0;
   // Size and modification time of an existing file; nullopt when missing.
   virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
+  // True when the last component of `path` is a symbolic link.
+  virtual bool is_link(const std::string& path) { (void)path; return false; }
   // True when the file exists and may not be written.
   virtual bool is_read_only(const std::string& path) = 0;
 

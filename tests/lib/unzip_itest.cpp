@@ -127,22 +127,41 @@ TEST_F(UnZipReal, NothingLandsOutsideTheTargetFolder) {
   const std::string archive = dir.write(
       "evil.zip", archive_of({RawEntry::stored("../escaped.txt", "x"),
                               RawEntry::stored("..\\escaped2.txt", "x"),
-                              RawEntry::stored((dir / "abs.txt"), "x")}));
-  ASSERT_TRUE(run("mkdir -p " + quoted(dir / "target")).status == 0);
+                              RawEntry::stored((dir / "abs.txt"), "x"),
+                              RawEntry::stored("sub\\linked.txt", "x"),
+                              RawEntry::stored("SUB2/linked2.txt", "x")}));
+  ASSERT_TRUE(run("mkdir -p " + quoted(dir / "target") + " " + quoted(dir / "outside")).status == 0);
+  // Folders inside the target that lead elsewhere, one in other letter case.
+  std::filesystem::create_directory_symlink(dir / "outside", dir / "target/sub");
+  std::filesystem::create_directory_symlink(dir / "outside", dir / "target/sub2");
   unzip.ArcName = archive;
   unzip.ExtrPath = dir / "target";
-  unzip.Files = {"../escaped.txt", "..\\escaped2.txt", dir / "abs.txt"};
+  unzip.Files = {"../escaped.txt", "..\\escaped2.txt", dir / "abs.txt", "sub\\*.*", "SUB2\\*.*"};
   ASSERT_TRUE(unzip.Extract());
-  EXPECT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages.size(), 5u) << ::testing::PrintToString(messages);
   EXPECT_FALSE(dir.exists("escaped.txt"));
   EXPECT_FALSE(dir.exists("escaped2.txt"));
   EXPECT_FALSE(dir.exists("abs.txt"));
+  EXPECT_FALSE(dir.exists("outside/linked.txt"));
+  EXPECT_FALSE(dir.exists("outside/linked2.txt"));
 }
 
 // The package tool, when it has been built beside the program.
 std::string pack_tool() {
   return (std::filesystem::path(PARELIA_INSTALATOR_PATH).parent_path() / "tools" / "parelia-pack")
       .string();
+}
+
+TEST_F(UnZipReal, PackageToolRefusesNamesTheInstallerCannotUnpack) {
+  const std::string tool = pack_tool();
+  if (!std::filesystem::exists(tool)) GTEST_SKIP() << "parelia-pack is not built at " << tool;
+  const std::string good = quoted(dir.write("in/install.ini", "[SETUP]\r\n"));
+  for (const char* name : {".hidden", "two\nlines", "star*.txt", "what?.txt"}) {
+    const auto created =
+        run(quoted(tool) + " create " + quoted(dir / "p.zip") + " " + good + " " + quoted(dir.write(std::string("in/") + name, "x")));
+    EXPECT_EQ(created.status, 1) << name;
+    EXPECT_FALSE(dir.exists("p.zip")) << name;
+  }
 }
 
 TEST_F(UnZipReal, PackageToolCreatesListsExtractsAndChecks) {

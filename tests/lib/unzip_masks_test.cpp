@@ -63,8 +63,17 @@ TEST(UnZipMasks, WildcardsWorkFromEitherSide) {
   EXPECT_TRUE(match("a?c", "*b*"));
   EXPECT_TRUE(match("čaj", "ČAJ"));
   EXPECT_FALSE(match("abc", "abd"));
+  EXPECT_TRUE(match("a**b", "a?b"));
+  EXPECT_TRUE(match("a*b", "a**"));
+  EXPECT_FALSE(match("abc", "ab"));
+  EXPECT_FALSE(match("ab", "a?c"));
   // Long runs of stars must not take exponential time.
   EXPECT_FALSE(match(std::string(200, '*').append("x").c_str(), std::string(250, 'a').c_str()));
+  // A list line of megabytes against an ordinary name: decided by lengths,
+  // without a table of mask times name.
+  const std::string huge = std::string(2 << 20, 'a') + "*";
+  EXPECT_FALSE(match(huge.c_str(), std::string(204, 'a').c_str()));
+  EXPECT_TRUE(match(std::string(1 << 16, 'a').append("*").c_str(), (std::string(204, 'a') + "*").c_str()));
 }
 
 class UnZipMaskRun : public UnZipHarness {};

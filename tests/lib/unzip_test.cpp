@@ -161,6 +161,11 @@ TEST_F(UnZipTest, ProgressIsRaisedPerCompressedByteBeforeItIsCounted) {
   progress.clear();
   ASSERT_TRUE(extract(archive_of({RawEntry::stored("p", "abcdefgh")})));
   EXPECT_THAT(progress, ElementsAre(0, 12, 25, 38, 50, 62, 75, 88));
+  // 40 bytes with 23 left: exactly 57.5 % left, which rounds to 58.
+  progress.clear();
+  ASSERT_TRUE(extract(archive_of({RawEntry::stored("p", std::string(40, 'x'))})));
+  ASSERT_EQ(progress.size(), 40u);
+  EXPECT_EQ(progress[17], 42);
 }
 
 TEST_F(UnZipTest, TheFileTakesTheHeadersLocalTime) {
@@ -175,6 +180,9 @@ TEST_F(UnZipTest, TheFileTakesTheHeadersLocalTime) {
   const auto stamp = zip::unix_to_dos_time(std::mktime(&tm));
   EXPECT_EQ(stamp.date, 0x5A21);
   EXPECT_EQ(stamp.time, 0x6000);
+  // Past what the format holds: its last day, not a year that wraps to 1982.
+  tm.tm_year = 210;
+  EXPECT_EQ(zip::unix_to_dos_time(std::mktime(&tm)).date, 127 << 9 | 12 << 5 | 31);
 }
 
 TEST_F(UnZipTest, FolderThatCannotBeCreatedEndsTheRunSilently) {

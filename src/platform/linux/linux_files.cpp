@@ -179,6 +179,12 @@ std::optional<FileStamp> LinuxFileSystem::stamp(const std::string& path) {
                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
+bool LinuxFileSystem::is_link(const std::string& path) {
+  auto m = map(path);
+  struct stat st;
+  return m && ::lstat(m->c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool LinuxFileSystem::is_read_only(const std::string& path) {
   // The read-only attribute is the absence of every write permission bit;
   // checked on the mode rather than with access(), which says yes to root.

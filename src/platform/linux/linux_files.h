@@ -23,6 +23,7 @@ class LinuxFileSystem : public FileSystem {
   bool file_exists(const std::string& path) override;
   bool dir_exists(const std::string& path) override;
   std::optional<FileStamp> stamp(const std::string& path) override;
+  bool is_link(const std::string& path) override;
   bool is_read_only(const std::string& path) override;
   std::optional<std::string> read_file(const std::string& path) override;
   bool write_file(const std::string& path, std::string_view bytes) override;
