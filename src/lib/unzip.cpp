@@ -151,7 +151,7 @@ void TUnZip::extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header
     throw;
   }
   if (check_crc && crc != header.crc)
-    report(format(zip::msg::kBadCrc, target.c_str(), header.crc, crc));
+    report(format(zip::msg::kBadCrc, files_.native_path(target).c_str(), header.crc, crc));
   if (!out->close()) {
     files_.remove_file(target);
     report(zip::msg::io_error(zip::msg::kDiskFull));

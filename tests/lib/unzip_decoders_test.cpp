@@ -137,6 +137,17 @@ TEST_F(UnZipDecoders, DamagedShrinkStreamsAreReportedAndStaySafe) {
   }
 }
 
+TEST_F(UnZipDecoders, RepeatedDamageReachesAHandlerEveryTimeAndABoxOnce) {
+  const RawEntry damaged = shrunk({65, 300, 301, 302, 66}, 2);
+  ASSERT_TRUE(extract(archive_of({damaged})));
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "Kód se jeví chybný !"), 3);
+
+  unzip.OnError = nullptr;  // without a handler the messages are warning boxes
+  ASSERT_TRUE(extract(archive_of({damaged})));
+  const auto boxes = ui.texts();
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Kód se jeví chybný !"), 1);
+}
+
 // A reduced entry (factor 1) whose follower sets are empty except set 0,
 // which holds `first_followers`, then `bytes` coded raw.
 RawEntry reduced(const std::string& first_followers, std::initializer_list<std::pair<unsigned, unsigned>> bits,
