@@ -28,15 +28,18 @@ constexpr std::array<std::uint16_t, 128> kHighHalf = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,  // F8
 };
 
-// Length of the well-formed UTF-8 sequence at `i` (1 to 4), or 0 when the
-// bytes there are not one. Overlong forms and surrogates are refused.
-std::size_t utf8_sequence_length(std::string_view s, std::size_t i, std::uint32_t* cp_out) {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::size_t decode_utf8_at(std::string_view s, std::size_t i, char32_t& code_point) {
   const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
   const unsigned char c = b(0);
   std::size_t len;
-  std::uint32_t cp;
+  char32_t cp;
   if (c < 0x80) {
-    if (cp_out) *cp_out = c;
+    code_point = c;
     return 1;
   } else if ((c & 0xE0) == 0xC0) {
     len = 2;
@@ -57,13 +60,9 @@ std::size_t utf8_sequence_length(std::string_view s, std::size_t i, std::uint32_
   }
   static constexpr std::uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
   if (cp < kMinimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  if (cp_out) *cp_out = cp;
+  code_point = cp;
   return len;
 }
-
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
-}  // namespace
 
 void append_utf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -100,8 +99,8 @@ std::string utf8_to_cp1250(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    std::uint32_t cp = 0;
-    std::size_t len = utf8_sequence_length(text, i, &cp);
+    char32_t cp = 0;
+    std::size_t len = decode_utf8_at(text, i, cp);
     if (len == 0) {
       out += '?';
       ++i;
@@ -126,7 +125,8 @@ std::string utf8_to_cp1250(std::string_view text) {
 
 bool is_valid_utf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
-    std::size_t len = utf8_sequence_length(bytes, i, nullptr);
+    char32_t ignored;
+    std::size_t len = decode_utf8_at(bytes, i, ignored);
     if (len == 0) return false;
     i += len;
   }

@@ -17,6 +17,11 @@ std::string cp1250_to_utf8(std::string_view bytes);
 // do bytes that are not valid UTF-8.
 std::string utf8_to_cp1250(std::string_view text);
 
+// Decodes the well-formed UTF-8 sequence at byte `i` of `text` into
+// `code_point`. Returns its length (1 to 4), or 0 when the bytes there are
+// not one (overlong forms, surrogates and cut sequences are refused).
+std::size_t decode_utf8_at(std::string_view text, std::size_t i, char32_t& code_point);
+
 // Appends the UTF-8 form of one code point (at most U+10FFFF) to `out`.
 void append_utf8(std::string& out, char32_t code_point);
 

@@ -7,36 +7,15 @@
 namespace parelia {
 namespace {
 
-// Decodes one UTF-8 sequence at `i`; returns the code point and advances `i`.
-// An invalid byte comes back as itself with the high bit flag 0x80000000.
 // Marks a byte that is not part of well-formed UTF-8 (kept as it is).
 constexpr char32_t kRawByte = 0x80000000u;
 
+// The code point at `i` (or the raw byte, marked), advancing `i` past it.
 char32_t next_code_point(std::string_view s, std::size_t& i) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  const int extra = c < 0x80 ? 0
-                    : (c & 0xE0) == 0xC0 ? 1
-                    : (c & 0xF0) == 0xE0 ? 2
-                    : (c & 0xF8) == 0xF0 ? 3
-                                         : -1;
-  if (extra == 0) {
-    ++i;
-    return c;
-  }
-  if (extra < 0 || i + extra >= s.size()) {
-    ++i;
-    return kRawByte | c;
-  }
-  char32_t cp = c & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) {
-      ++i;
-      return kRawByte | c;
-    }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  i += extra + 1;
+  char32_t cp;
+  const std::size_t length = decode_utf8_at(s, i, cp);
+  if (length == 0) return kRawByte | static_cast<unsigned char>(s[i++]);
+  i += length;
   return cp;
 }
 
