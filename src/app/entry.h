@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/hlavne_okno.h"
-#include "app/installer_state.h"
+#include "state/installer_state.h"
 #include "app/services.h"
 #include "db/bkd_frm.h"
 

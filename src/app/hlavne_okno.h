@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/installer_state.h"
+#include "state/installer_state.h"
 #include "app/services.h"
 #include "config/ini_config.h"
 #include "db/bkd_frm.h"

@@ -2,7 +2,7 @@
 // guard probes the system's marker and asks the user to close it.
 #pragma once
 
-#include "app/installer_state.h"
+#include "state/installer_state.h"
 #include "app/services.h"
 
 namespace parelia {

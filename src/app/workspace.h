@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/installer_state.h"
+#include "state/installer_state.h"
 #include "platform/files.h"
 
 namespace parelia {

@@ -1,7 +1,7 @@
 // The update record that a module-started online update leaves behind.
 #pragma once
 
-#include "app/installer_state.h"
+#include "state/installer_state.h"
 #include "config/ini_config.h"
 #include "db/bkd_frm.h"
 

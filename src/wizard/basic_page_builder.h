@@ -3,7 +3,7 @@
 // welcome page. It serves until the full wizard pages take its place.
 #pragma once
 
-#include "app/installer_state.h"
+#include "state/installer_state.h"
 #include "platform/files.h"
 #include "wizard/page_builder.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/installer_state.h"
+#include "state/installer_state.h"
 #include "lib/ini_file.h"
 
 namespace parelia::definition {

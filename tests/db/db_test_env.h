@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/installer_state.h"
+#include "state/installer_state.h"
 #include "config/ini_config.h"
 #include "db/bkd_frm.h"
 #include "support/fake_ui.h"

@@ -1,4 +1,4 @@
-#include "app/installer_state.h"
+#include "state/installer_state.h"
 
 #include "lib/ini_file.h"
 
