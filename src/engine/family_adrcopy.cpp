@@ -1,0 +1,29 @@
+// ADRCOPY: the files of whole folders copied from the source folder.
+#include <memory>
+#include <string>
+
+#include "engine/families.h"
+#include "engine/script_run.h"
+
+namespace parelia {
+namespace {
+
+// Placeholder until the family's items are implemented: counts its work and
+// runs nothing.
+class AdrcopyFamily final : public StepFamily {
+ public:
+  const char* name() const override { return "ADRCOPY"; }
+  std::uint16_t count(ScriptRun& run) override {
+    return run.key_count("ADRCOPY");
+  }
+  bool exec(ScriptRun& run) override {
+    (void)run;
+    return true;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<StepFamily> make_adrcopy_family() { return std::make_unique<AdrcopyFamily>(); }
+
+}  // namespace parelia

@@ -1,0 +1,29 @@
+// ADRDEL: folder trees deleted.
+#include <memory>
+#include <string>
+
+#include "engine/families.h"
+#include "engine/script_run.h"
+
+namespace parelia {
+namespace {
+
+// Placeholder until the family's items are implemented: counts its work and
+// runs nothing.
+class AdrdelFamily final : public StepFamily {
+ public:
+  const char* name() const override { return "ADRDEL"; }
+  std::uint16_t count(ScriptRun& run) override {
+    return run.key_count("ADRDEL");
+  }
+  bool exec(ScriptRun& run) override {
+    (void)run;
+    return true;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<StepFamily> make_adrdel_family() { return std::make_unique<AdrdelFamily>(); }
+
+}  // namespace parelia

@@ -1,0 +1,29 @@
+// EXERUN: programs started and waited for.
+#include <memory>
+#include <string>
+
+#include "engine/families.h"
+#include "engine/script_run.h"
+
+namespace parelia {
+namespace {
+
+// Placeholder until the family's items are implemented: counts its work and
+// runs nothing.
+class ExerunFamily final : public StepFamily {
+ public:
+  const char* name() const override { return "EXERUN"; }
+  std::uint16_t count(ScriptRun& run) override {
+    return run.key_count("EXERUN");
+  }
+  bool exec(ScriptRun& run) override {
+    (void)run;
+    return true;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<StepFamily> make_exerun_family() { return std::make_unique<ExerunFamily>(); }
+
+}  // namespace parelia
