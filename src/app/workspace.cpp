@@ -56,6 +56,8 @@ void clean_workspace(platform::FileSystem& files, const InstallerState& state) {
     delete_by_pattern(files, state.package_dir, "*.*");
     files.remove_dir(state.package_dir);
   }
+  // The workspace folder itself goes when this run was the last to use it.
+  if (!state.temp_dir.empty()) files.remove_dir(state.temp_dir);
 }
 
 }  // namespace parelia

@@ -6,6 +6,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cctype>
 #include <cerrno>
@@ -22,21 +23,43 @@ bool path_exists(const std::string& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
-// The one entry of `folder` equal to `name` without regard to case, or empty
-// when there is none or more than one.
-std::string find_ignoring_case(const std::string& folder, const std::string& name) {
+// The entries of `folder` equal to `name` without regard to case, in byte
+// order.
+std::vector<std::string> find_ignoring_case(const std::string& folder, const std::string& name) {
+  std::vector<std::string> found;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return {};
-  std::string found;
-  int matches = 0;
-  while (dirent* e = ::readdir(dir)) {
-    if (equals_ignore_case(e->d_name, name)) {
-      found = e->d_name;
-      ++matches;
-    }
-  }
+  if (!dir) return found;
+  while (dirent* e = ::readdir(dir))
+    if (equals_ignore_case(e->d_name, name)) found.emplace_back(e->d_name);
   ::closedir(dir);
-  return matches == 1 ? found : std::string{};
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// The part of a path below the root of a drive or share, with "." and ".."
+// resolved by name: as on the system, ".." stops at the root and never
+// leaves the mapped folder. A trailing separator is kept.
+std::string below_root(const std::string& rest) {
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i <= rest.size()) {
+    std::size_t j = rest.find('/', i);
+    if (j == std::string::npos) j = rest.size();
+    const std::string part = rest.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string out = "/";
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    out += parts[k];
+    if (k + 1 < parts.size()) out += '/';
+  }
+  if (!parts.empty() && !rest.empty() && rest.back() == '/') out += '/';
+  return out;
 }
 
 class FdReadStream : public ReadStream {
@@ -98,6 +121,14 @@ int open_for_writing(const std::string& native) {
   return ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
+// True for a real folder (not a link) of this user that nobody else may
+// enter.
+bool is_own_private_folder(const std::string& folder) {
+  struct stat st;
+  return !folder.empty() && ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
 }  // namespace
 
 std::optional<std::string> LinuxFileSystem::map(const std::string& path) const {
@@ -123,10 +154,8 @@ std::optional<std::string> LinuxFileSystem::map(const std::string& path) const {
     const char* mapped = std::getenv(variable.c_str());
     if (!mapped || !*mapped) return std::nullopt;
     std::string root = mapped;
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
-    p = p.substr(rest);
-    if (p.empty() || p[0] != '/') p = "/" + p;
-    p = root + p;
+    while (!root.empty() && root.back() == '/') root.pop_back();
+    p = root + below_root(p.substr(rest));
   }
   // Resolve each component; once one is missing, the rest stays as given.
   std::string out;
@@ -143,11 +172,15 @@ std::optional<std::string> LinuxFileSystem::map(const std::string& path) const {
     if (!part.empty()) {
       std::string candidate = out + part;
       if (resolving && part != "." && part != ".." && !path_exists(candidate)) {
-        std::string other = find_ignoring_case(out, part);
-        if (!other.empty())
-          candidate = out + other;
-        else
+        const std::vector<std::string> others = find_ignoring_case(out, part);
+        if (others.empty()) {
           resolving = false;
+        } else {
+          // Several spellings ("Config.ini" and "CONFIG.INI"): the first in
+          // byte order, every time, so that reads and writes agree.
+          candidate = out + others.front();
+          if (others.size() > 1 && on_ambiguous_name) on_ambiguous_name(out + part, candidate);
+        }
       }
       out = candidate;
       if (j < p.size()) out += '/';
@@ -374,9 +407,25 @@ bool LinuxFileSystem::rename(const std::string& from, const std::string& to) {
 
 std::string LinuxFileSystem::temp_dir() {
   const char* t = std::getenv("TMPDIR");
-  std::string dir = (t && *t) ? t : "/tmp";
-  if (dir.back() != '/') dir += '/';
-  return dir;
+  std::string base = (t && *t) ? t : "/tmp";
+  if (base.back() != '/') base += '/';
+  // The temporary folder is shared with every user: the workspace is a
+  // folder of our own inside it, so that page-file numbers, the clean-up
+  // pass and package folders only ever see this user's files.
+  if (workspace_base_ == base && is_own_private_folder(workspace_)) return workspace_ + "/";
+  std::string own = base + "parelia-" + std::to_string(::geteuid());
+  ::mkdir(own.c_str(), 0700);
+  if (!is_own_private_folder(own)) {
+    // Another user's folder, a link or a file holds the name: rather than
+    // refuse to start, take a fresh folder that nobody else can have made.
+    // When even that fails, the name of the refused entry is not handed out.
+    std::string fresh = own + "-XXXXXX";
+    if (!::mkdtemp(fresh.data())) fresh = own + "-XXXXXX";
+    own = fresh;
+  }
+  workspace_base_ = base;
+  workspace_ = own;
+  return own + "/";
 }
 
 std::string LinuxFileSystem::system_dir() {
