@@ -2,16 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "lib/text_case.h"
 
@@ -120,6 +124,81 @@ class FdWriteStream : public WriteStream {
 int open_for_writing(const std::string& native) {
   return ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
+
+// Gives the new file `fd` what the file it replaces has: owner and group,
+// mode, access lists and other extended attributes (access lists are stored
+// as the attribute system.posix_acl_access). False when any of it cannot be
+// kept.
+bool take_over_attributes(const std::string& original, int fd, const struct stat& st) {
+  if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+    struct stat mine;
+    if (::fstat(fd, &mine) != 0 || mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) return false;
+  }
+  if (::fchmod(fd, st.st_mode & 07777) != 0) return false;
+  int source = ::open(original.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (source < 0) return false;
+  bool ok = true;
+  std::vector<char> names(4096);
+  ssize_t length;
+  while ((length = ::flistxattr(source, names.data(), names.size())) < 0 && errno == ERANGE)
+    names.resize(names.size() * 4);
+  if (length < 0) ok = errno == ENOTSUP;  // a file system without attributes has none to keep
+  std::vector<char> value;
+  for (ssize_t i = 0; ok && i < length; i += static_cast<ssize_t>(std::strlen(names.data() + i)) + 1) {
+    const char* name = names.data() + i;
+    ssize_t size = ::fgetxattr(source, name, nullptr, 0);
+    value.resize(size > 0 ? static_cast<std::size_t>(size) : 1);
+    size = size < 0 ? size : ::fgetxattr(source, name, value.data(), value.size());
+    ok = size >= 0 && ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(size), 0) == 0;
+  }
+  ::close(source);
+  // A set-id bit is dropped by fchown; set the mode again now it is final.
+  return ok && ::fchmod(fd, st.st_mode & 07777) == 0;
+}
+
+// Writes `bytes` over the file in place, keeping everything the file has.
+// When the write fails half-way (a full disk), the old content is put back:
+// it is written over blocks the file already holds, so it fits.
+bool write_in_place(const std::string& target, std::string_view bytes) {
+  int fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) {
+    // Writable but not readable: nothing can be kept to put back.
+    fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    return (::close(fd) == 0) && ok;
+  }
+  if (fd < 0) return false;
+  std::string old;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    old.append(buffer, static_cast<std::size_t>(n));
+  }
+  auto put = [fd](std::string_view content) {
+    return ::lseek(fd, 0, SEEK_SET) == 0 && write_all(fd, content.data(), content.size()) &&
+           ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
+  };
+  bool ok = put(bytes);
+  if (!ok) put(old);
+  return (::close(fd) == 0) && ok;
+}
+
+// The update lock of one file (or folder), released with its descriptor.
+class HeldLock : public FileLock {
+ public:
+  explicit HeldLock(int fd) : fd_(fd) {}
+  ~HeldLock() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
 
 // True for a real folder (not a link) of this user that nobody else may
 // enter.
@@ -254,28 +333,65 @@ bool LinuxFileSystem::write_file(const std::string& path, std::string_view bytes
   }
   const bool exists = ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   if (exists && (st.st_mode & 0222) == 0) return false;  // read-only stays as it is
-  if (exists && (st.st_nlink > 1 || st.st_uid != ::getuid())) {
-    // Another name or another owner shares this file: change it in place,
-    // so that both keep seeing it and it keeps its owner.
-    int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    return (::close(fd) == 0) && ok;
-  }
+  // Another name or another owner shares this file: change it in place,
+  // so that both keep seeing it and it keeps its owner.
+  if (exists && (st.st_nlink > 1 || st.st_uid != ::geteuid())) return write_in_place(target, bytes);
   // Otherwise write a sibling and rename it over the target, so that a crash
-  // never leaves a half-written file. A new file gets the umask's mode.
+  // never leaves a half-written file. A new file gets the umask's mode; an
+  // existing one hands its owner, group, mode, access lists and extended
+  // attributes on. Where the sibling cannot be made or cannot take them
+  // (a folder the user may not write to), the file is changed in place.
   const std::string temp = target + ".~wr" + std::to_string(::getpid());
   ::unlink(temp.c_str());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = write_all(fd, bytes.data(), bytes.size()) && (!exists || ::fchmod(fd, st.st_mode & 07777) == 0) &&
-            ::fsync(fd) == 0;
+  if (fd < 0) return exists ? write_in_place(target, bytes) : false;
+  if (exists && !take_over_attributes(target, fd, st)) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return write_in_place(target, bytes);
+  }
+  bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
   }
   return true;
+}
+
+std::unique_ptr<FileLock> LinuxFileSystem::lock_for_update(const std::string& path) {
+  auto m = map(path);
+  if (!m) return nullptr;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    // The file itself while it exists; its folder while it does not, so that
+    // two writers creating it meet as well. A writer that replaced the file
+    // meanwhile makes the lock worthless: then it is taken again.
+    bool on_file = true;
+    int fd = ::open(m->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      on_file = false;
+      std::string folder = m->substr(0, m->find_last_of('/') + 1);
+      fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    // A file that cannot even be opened for reading will not be read either.
+    if (fd < 0) return std::make_unique<FileLock>();
+    auto held = std::make_unique<HeldLock>(fd);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) return std::make_unique<FileLock>();
+      if (std::chrono::steady_clock::now() > deadline) return nullptr;
+      ::usleep(5000);
+    }
+    struct stat now, locked;
+    if (on_file) {
+      if (::stat(m->c_str(), &now) == 0 && ::fstat(fd, &locked) == 0 && now.st_dev == locked.st_dev &&
+          now.st_ino == locked.st_ino)
+        return held;
+    } else if (::lstat(m->c_str(), &now) != 0 && errno == ENOENT) {
+      return held;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return nullptr;
+  }
 }
 
 bool LinuxFileSystem::append_file(const std::string& path, std::string_view bytes) {

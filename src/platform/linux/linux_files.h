@@ -34,6 +34,8 @@ class LinuxFileSystem : public FileSystem {
   std::optional<std::string> read_file(const std::string& path) override;
   bool write_file(const std::string& path, std::string_view bytes) override;
   bool append_file(const std::string& path, std::string_view bytes) override;
+  // flock on the file, or on its folder while the file does not exist.
+  std::unique_ptr<FileLock> lock_for_update(const std::string& path) override;
   std::unique_ptr<ReadStream> open_read(const std::string& path) override;
   std::unique_ptr<WriteStream> open_write(const std::string& path) override;
   bool set_mtime(const std::string& path, std::int64_t unix_seconds) override;
