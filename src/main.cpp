@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,8 +96,10 @@ int main(int argc, char** argv) {
   }
   RunLog log(files, clock, log_file);
   LoggedUi ui(*base_ui, log);
-  files.on_ambiguous_name = [&log](const std::string& asked, const std::string& taken) {
-    log.write("Nejednoznačný názov " + asked + ", použije sa " + taken);
+  // Each name once: the same path is looked up many times in a run.
+  std::set<std::string> ambiguous_names;
+  files.on_ambiguous_name = [&log, &ambiguous_names](const std::string& asked, const std::string& taken) {
+    if (ambiguous_names.insert(asked).second) log.write("Nejednoznačný názov " + asked + ", použije sa " + taken);
   };
   log.write("Štart: " + process.program_path());
 

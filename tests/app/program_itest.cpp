@@ -147,4 +147,20 @@ TEST(Program, HelpAndVersionAnswerOnStandardOutput) {
   EXPECT_EQ(mixed.wait(), 2);
 }
 
+TEST(Program, OfTwoSpellingsOfAFileTheFirstInByteOrderIsTakenAndLogged) {
+  Installation inst(kOnTerminal);
+  // Neither is spelt as the program asks ("instalator.INI").
+  inst.dir.write("prog/INSTALATOR.INI", "[SETUP]\r\nINST_MOD=111\r\n");
+  inst.dir.write("prog/instalator.ini", "[SETUP]\r\nINST_MOD=12\r\n");
+  ChildProcess run = inst.start({});
+  EXPECT_EQ(run.wait(), 1);
+  EXPECT_EQ(run.out(), "");
+  const std::string log = inst.dir.read("run.log");
+  const std::string line = "Nejednoznačný názov " + (inst.dir / "prog/instalator.INI") + ", použije sa " +
+                           (inst.dir / "prog/INSTALATOR.INI");
+  const auto first = log.find(line);
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "logged more than once";
+}
+
 }  // namespace parelia

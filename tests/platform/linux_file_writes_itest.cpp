@@ -139,7 +139,11 @@ TEST(LinuxFileWrites, AnInPlaceWriteThatFailsHalfWayPutsTheOldContentBack) {
 
 TEST(LinuxFileWrites, TheWorkspaceIsAPrivateFolderOfOurOwn) {
   TempDir dir;
-  ::setenv("TMPDIR", dir.path().c_str(), 1);
+  // Put back for the tests after this one, however this one ends.
+  struct TmpdirFor {
+    explicit TmpdirFor(const std::string& folder) { ::setenv("TMPDIR", folder.c_str(), 1); }
+    ~TmpdirFor() { ::unsetenv("TMPDIR"); }
+  } tmpdir(dir.path());
   const std::string own = dir / ("parelia-" + std::to_string(::geteuid()));
   std::filesystem::create_directories(dir / "elsewhere");
   const struct {
@@ -183,7 +187,6 @@ TEST(LinuxFileWrites, TheWorkspaceIsAPrivateFolderOfOurOwn) {
     EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
     std::filesystem::remove_all(folder, ignored);
   }
-  ::unsetenv("TMPDIR");
 }
 
 }  // namespace
