@@ -59,6 +59,14 @@ std::string server_host(std::string host) {
   return host;
 }
 
+// A string that names "DRIVER=" or "DSN=" is ODBC already.
+bool names_a_driver(const std::vector<ConnectionKeyword>& keywords) {
+  return std::any_of(keywords.begin(), keywords.end(), [](const auto& kv) {
+    const std::string key = lower(kv.first);
+    return key == "driver" || key == "dsn";
+  });
+}
+
 }  // namespace
 
 std::vector<ConnectionKeyword> split_connection_string(const std::string& text) {
@@ -96,6 +104,13 @@ std::vector<ConnectionKeyword> split_connection_string(const std::string& text) 
 }
 
 std::string with_catalogue(const std::string& prefix, const std::string& database) {
+  // An ODBC prefix goes to the driver as it stands: the name is braced as
+  // the driver reads it.
+  if (names_a_driver(split_connection_string(prefix))) {
+    if (database.find("};") != std::string::npos)
+      throw platform::SqlError("The database name holds \"};\", which the ODBC driver cannot take");
+    return prefix + quote_odbc_value(database);
+  }
   // Anything that could end the value or open a quote of its own is quoted,
   // so the name never becomes keywords of the string.
   const bool needs = database.find_first_of(";'\"{") != std::string::npos ||
@@ -122,10 +137,7 @@ OdbcConnection to_odbc_connection(const std::string& text, const std::string& us
                                   const std::string& password, const std::string& driver) {
   OdbcConnection result;
   const auto keywords = split_connection_string(text);
-  const bool is_odbc = std::any_of(keywords.begin(), keywords.end(), [](const auto& kv) {
-    const std::string key = lower(kv.first);
-    return key == "driver" || key == "dsn";
-  });
+  const bool is_odbc = names_a_driver(keywords);
 
   std::string out;
   // Every pair ends with ';': FreeTDS would keep the closing brace of a

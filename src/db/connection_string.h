@@ -48,7 +48,9 @@ OdbcConnection to_odbc_connection(const std::string& text, const std::string& us
 // The OLE DB string of `prefix` (which ends in "Initial Catalog=" or the
 // like) with `database` as its value, quoted with "..." when it holds ';', a
 // quote or a brace or has blanks at either end: the name can only ever be
-// the catalogue, never further keywords.
+// the catalogue, never further keywords. An ODBC prefix ("DRIVER=" or
+// "DSN=") gets the name braced as quote_odbc_value does; a name holding "};"
+// then throws SqlError.
 std::string with_catalogue(const std::string& prefix, const std::string& database);
 
 // Quotes an ODBC value with braces when it needs it (';', braces, blanks at
