@@ -368,7 +368,8 @@ std::unique_ptr<FileLock> LinuxFileSystem::lock_for_update(const std::string& pa
     // two writers creating it meet as well. A writer that replaced the file
     // meanwhile makes the lock worthless: then it is taken again.
     bool on_file = true;
-    int fd = ::open(m->c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting for a writer, should a pipe stand there.
+    int fd = ::open(m->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
       on_file = false;
       std::string folder = m->substr(0, m->find_last_of('/') + 1);
