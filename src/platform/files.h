@@ -112,7 +112,8 @@ class FileSystem {
   virtual bool copy_file(const std::string& from, const std::string& to) = 0;  // fails when `to` exists
   virtual bool rename(const std::string& from, const std::string& to) = 0;  // fails when `to` exists
 
-  // The temporary folder, with a trailing separator.
+  // The temporary workspace, with a trailing separator: a folder of this
+  // user's own, so that nothing another user put there is ever seen.
   virtual std::string temp_dir() = 0;
   // The folder that stands for the platform's system folder, with a
   // trailing separator.

@@ -100,7 +100,7 @@ TEST(LinuxFileWrites, AFileTheUserMayWriteInAFolderHeMayNotIsWrittenInPlace) {
   const uid_t writer = as_root ? kOtherUser : ::getuid();
   const std::string file = dir.write("ro/config.ini", "[A]\r\nk=1\r\n");
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  ASSERT_EQ(::chown(file.c_str(), writer, writer), 0);
+  ASSERT_EQ(::chown(file.c_str(), writer, as_root ? kOtherUser : ::getgid()), 0);
   ASSERT_EQ(::chmod((dir / "ro").c_str(), 0555), 0);
 
   const int status = in_child(
