@@ -1,7 +1,9 @@
-// Method 1 encoder. When the last free code is taken, the next byte goes
-// out as a code of its own and the partial clear follows it at once: the
-// string the reader holds as "previous" is then a single byte, which no
-// clearing frees, so every reader rebuilds the same table.
+// Method 1 encoder. It clears as the original compressor does: when a code
+// has gone out and no free code is left, the sequence 256,2 follows at once
+// and the string just coded plus the next byte is added after the clear,
+// even when the clear has just freed that string's code. The new code then
+// continues a free code, which is reassigned later; readers must keep such
+// a code through the next clear while the new one continues it.
 #include <vector>
 
 #include "lib/zip_encoders.h"
@@ -20,9 +22,10 @@ class ShrinkTable {
 
   // The code of string `w` followed by `c`; 0 when not in the table.
   int find(int w, unsigned c) const { return child_[slot(w, c)]; }
-  bool full() const { return next_free() < 0; }
+  bool full() { return next_free() < 0; }
 
-  // Adds string `w` + `c` at the lowest free code; nothing when the table is full.
+  // Adds string `w` + `c` at the lowest free code; nothing when the table
+  // is full. `w` may be a free code: the key is the code, not its string.
   void add(int w, unsigned c) {
     const int code = next_free();
     if (code < 0) return;
@@ -33,8 +36,8 @@ class ShrinkTable {
     lowest_free_ = code + 1;
   }
 
-  // Frees every code that no other code in use continues, as a reader does
-  // on the sequence 256,2.
+  // Frees every code that no code in use continues, as a reader does on the
+  // sequence 256,2 (a free code that a code in use continues is kept too).
   void partial_clear() {
     std::vector<bool> has_child(kCodes, false);
     for (int c = kFirstFree; c < kCodes; ++c)
@@ -42,7 +45,8 @@ class ShrinkTable {
     for (int c = kFirstFree; c < kCodes; ++c) {
       if (in_use_[c] && !has_child[c]) {
         in_use_[c] = false;
-        child_[slot(parent_[c], last_[c])] = 0;
+        auto& key = child_[slot(parent_[c], last_[c])];
+        if (key == c) key = 0;
       }
     }
     lowest_free_ = kFirstFree;
@@ -50,10 +54,10 @@ class ShrinkTable {
 
  private:
   static std::size_t slot(int w, unsigned c) { return static_cast<std::size_t>(w) * 256 + c; }
-  int next_free() const {
-    for (int c = lowest_free_; c < kCodes; ++c)
-      if (!in_use_[c]) return c;
-    return -1;
+  // The lowest free code, or -1; codes in use below it are passed only once.
+  int next_free() {
+    while (lowest_free_ < kCodes && in_use_[lowest_free_]) ++lowest_free_;
+    return lowest_free_ < kCodes ? lowest_free_ : -1;
   }
 
   std::vector<std::uint16_t> child_;
@@ -79,25 +83,20 @@ std::string shrink_bytes(std::string_view data) {
     out.put(static_cast<std::uint32_t>(code), width);
   };
 
-  bool clear_due = false;
   int w = static_cast<unsigned char>(data[0]);
   for (std::size_t i = 1; i < data.size(); ++i) {
     const auto c = static_cast<unsigned char>(data[i]);
-    if (!clear_due) {
-      if (int longer = table.find(w, c)) {
-        w = longer;
-        continue;
-      }
+    if (int longer = table.find(w, c)) {
+      w = longer;
+      continue;
     }
     emit(w);
-    if (clear_due) {  // w is a single byte here
+    if (table.full()) {
       out.put(256, width);
       out.put(2, width);
       table.partial_clear();
-      clear_due = false;
     }
     table.add(w, c);
-    clear_due = table.full();
     w = c;
   }
   emit(w);

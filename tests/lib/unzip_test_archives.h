@@ -59,6 +59,34 @@ inline std::string archive_of(std::initializer_list<RawEntry> entries) {
   return out;
 }
 
+// Entries with a full central directory and its end record, as other
+// readers (Info-ZIP unzip) need them.
+inline std::string complete_archive_of(std::initializer_list<RawEntry> entries) {
+  std::string out, directory;
+  for (const auto& e : entries) {
+    const std::string local = local_entry(e);
+    put_le(directory, 0x02014B50, 4);
+    put_le(directory, 10, 2);                            // made by
+    directory += local.substr(4, 26);                    // the fields both headers share
+    put_le(directory, 0, 4);                             // comment length, disk number
+    put_le(directory, 0, 2);                             // internal attributes
+    put_le(directory, 0, 4);                             // external attributes
+    put_le(directory, static_cast<std::uint32_t>(out.size()), 4);
+    directory += e.name;
+    out += local;
+  }
+  const auto directory_offset = static_cast<std::uint32_t>(out.size());
+  out += directory;
+  put_le(out, 0x06054B50, 4);
+  put_le(out, 0, 4);
+  put_le(out, static_cast<std::uint32_t>(entries.size()), 2);
+  put_le(out, static_cast<std::uint32_t>(entries.size()), 2);
+  put_le(out, static_cast<std::uint32_t>(directory.size()), 4);
+  put_le(out, directory_offset, 4);
+  put_le(out, 0, 2);
+  return out;
+}
+
 // The bytes of a file (empty when it cannot be read).
 inline std::string file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
