@@ -224,6 +224,28 @@ TEST_F(UnZipReal, PackageToolRefusesNamesTheInstallerCannotUnpack) {
   }
 }
 
+TEST_F(UnZipReal, PackageToolRefusesWhatAnArchiveCannotDescribe) {
+  const std::string tool = pack_tool();
+  if (!std::filesystem::exists(tool)) GTEST_SKIP() << "parelia-pack is not built at " << tool;
+  // A sparse file of 4 GiB takes no room on the disk.
+  dir.write("in/big.bin", "");
+  std::filesystem::resize_file(dir / "in/big.bin", std::uintmax_t{1} << 32);
+  const auto big = run(quoted(tool) + " create " + quoted(dir / "big.zip") + " " + quoted(dir / "in/big.bin"));
+  EXPECT_EQ(big.status, 1);
+  EXPECT_THAT(big.output, ::testing::HasSubstr("4 GiB or more"));
+  EXPECT_FALSE(dir.exists("big.zip"));
+
+  // 65,535 files and the list are one entry too many; refused before any is read.
+  std::string names;
+  for (int i = 0; i < 65535; ++i) names += "f\n";
+  dir.write("in/names", names);
+  const auto many = run("cd " + quoted(dir / "in") + " && xargs -s 1000000 -a names " + quoted(tool) +
+                        " create many.zip");
+  EXPECT_NE(many.status, 0);  // xargs says 123 for a failed command
+  EXPECT_THAT(many.output, ::testing::HasSubstr("at most 65534 files"));
+  EXPECT_FALSE(dir.exists("in/many.zip"));
+}
+
 TEST_F(UnZipReal, PackageToolCreatesListsExtractsAndChecks) {
   const std::string tool = pack_tool();
   if (!std::filesystem::exists(tool)) GTEST_SKIP() << "parelia-pack is not built at " << tool;
