@@ -25,6 +25,7 @@ class MemoryFiles : public platform::FileSystem {
   std::size_t fail_reads_after = SIZE_MAX;          // bytes a file gives before a read error
   bool fail_create_dirs = false;
   std::size_t bytes_read = 0;                       // by every reader, in all
+  std::map<std::string, std::size_t> largest;       // normalised path -> most bytes it ever held
 
   // The path with '/' only, without doubled separators, and with "." and
   // ".." resolved as the operating system would.
@@ -99,7 +100,9 @@ class MemoryFiles : public platform::FileSystem {
     bool write(const void* data, std::size_t size) override {
       if (owner_.written_total_ + size > owner_.fail_writes_after) return false;
       owner_.written_total_ += size;
-      owner_.files[path_].append(static_cast<const char*>(data), size);
+      auto& content = owner_.files[path_];
+      content.append(static_cast<const char*>(data), size);
+      owner_.largest[path_] = std::max(owner_.largest[path_], content.size());
       return true;
     }
     bool close() override { return true; }
