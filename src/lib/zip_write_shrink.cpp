@@ -4,6 +4,13 @@
 // even when the clear has just freed that string's code. The new code then
 // continues a free code, which is reassigned later; readers must keep such
 // a code through the next clear while the new one continues it.
+//
+// Two such additions would hurt readers, so the string is coded one byte
+// shorter instead: when its code would become the new code itself (a code
+// continuing itself stays in use for good; long runs of one byte would fill
+// the table with them) and when it is the highest code (kept through the
+// next clear, it would no longer be the last one assigned, and readers that
+// look only up to the last assigned code at a clear would go astray).
 #include <vector>
 
 #include "lib/zip_encoders.h"
@@ -36,12 +43,24 @@ class ShrinkTable {
     lowest_free_ = code + 1;
   }
 
+  // True when clearing now would free `w` and then assign `w` itself, or
+  // when `w` is the highest code (see above).
+  bool clear_strands(int w) const {
+    if (w < kFirstFree) return false;
+    if (w == kCodes - 1) return true;
+    std::vector<bool> has_child = children_present();
+    if (has_child[w]) return false;
+    for (int c = kFirstFree; c < w; ++c)
+      if (!in_use_[c] || !has_child[c]) return false;  // a lower code will be free
+    return true;
+  }
+  int parent(int code) const { return parent_[code]; }
+  unsigned last(int code) const { return last_[code]; }
+
   // Frees every code that no code in use continues, as a reader does on the
   // sequence 256,2 (a free code that a code in use continues is kept too).
   void partial_clear() {
-    std::vector<bool> has_child(kCodes, false);
-    for (int c = kFirstFree; c < kCodes; ++c)
-      if (in_use_[c] && parent_[c] >= kFirstFree) has_child[parent_[c]] = true;
+    const std::vector<bool> has_child = children_present();
     for (int c = kFirstFree; c < kCodes; ++c) {
       if (in_use_[c] && !has_child[c]) {
         in_use_[c] = false;
@@ -53,6 +72,13 @@ class ShrinkTable {
   }
 
  private:
+  // For each code, whether a code in use continues it.
+  std::vector<bool> children_present() const {
+    std::vector<bool> has_child(kCodes, false);
+    for (int c = kFirstFree; c < kCodes; ++c)
+      if (in_use_[c] && parent_[c] >= kFirstFree) has_child[parent_[c]] = true;
+    return has_child;
+  }
   static std::size_t slot(int w, unsigned c) { return static_cast<std::size_t>(w) * 256 + c; }
   // The lowest free code, or -1; codes in use below it are passed only once.
   int next_free() {
@@ -90,8 +116,23 @@ std::string shrink_bytes(std::string_view data) {
       w = longer;
       continue;
     }
+    const bool full = table.full();
+    if (full && table.clear_strands(w)) {
+      // Code all of the string but its last byte, which starts the next one;
+      // the byte `c` is looked at again.
+      const int shorter = table.parent(w);
+      const unsigned last = table.last(w);
+      emit(shorter);
+      out.put(256, width);
+      out.put(2, width);
+      table.partial_clear();
+      table.add(shorter, last);
+      w = static_cast<int>(last);
+      --i;
+      continue;
+    }
     emit(w);
-    if (table.full()) {
+    if (full) {
       out.put(256, width);
       out.put(2, width);
       table.partial_clear();

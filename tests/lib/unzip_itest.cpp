@@ -163,6 +163,9 @@ TEST_F(UnZipReal, LargeShrunkArchivesMatchInfoZip) {
   std::mt19937 random(23);
   std::string binary;
   while (binary.size() < 700000) {
+    // Programs hold long runs of padding, which grow one string until
+    // nothing but its own chain is left to clear.
+    if (binary.size() % 100000 < 10) binary.append(60000 + binary.size() % 7, '\0');
     const std::uint32_t v = random();
     if (v % 5 == 0) {
       binary.append(1 + v % 7, static_cast<char>(v >> 8));
