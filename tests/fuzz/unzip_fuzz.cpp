@@ -1,6 +1,6 @@
 // Fuzz target: any bytes as an archive, extracted twice (all top-level
 // entries, then every entry by its own name, so that names climbing out of
-// the folder are selected too). Nothing may be written outside the target
+// the folder are selected too), then both again from the kept index. Nothing may be written outside the target
 // folder, no file may ever grow beyond the size its entry declares, and the
 // sanitizers watch every table and buffer.
 #include <cstdint>
@@ -85,6 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Entries entries = read_entries(files);
   unzip.Files = entries.names;
   if (!unzip.Files.empty()) unzip.Extract();
+  // The same twice more from the kept index, as a package is unpacked.
+  unzip.BeginSeries();
+  unzip.Files.clear();
+  unzip.Extract();
+  unzip.Files = entries.names;
+  if (!unzip.Files.empty()) unzip.Extract();
+  unzip.EndSeries();
   require_inside(files);
   require_declared_sizes(files, entries);
   (void)last_progress;

@@ -20,12 +20,6 @@ using ::testing::IsEmpty;
 
 class UnZipDecoders : public UnZipHarness {};
 
-// The shared copies of archives made by other tools, beside the repository.
-std::string shared_legacy_dir() {
-  return (std::filesystem::path(PARELIA_SOURCE_DIR).parent_path() / "shared" / "testdata" /
-          "legacy-zip")
-      .string();
-}
 
 TEST_F(UnZipDecoders, ArchivesOfOtherToolsDecodeToTheExpectedBytes) {
   const std::string fixtures = PARELIA_FIXTURES_DIR "/legacy-zip/";

@@ -103,8 +103,7 @@ TEST_F(UnZipReal, InfoZipAcceptsOurShrinkAndImplodeAndBothReadersAgree) {
 TEST_F(UnZipReal, WeReadOtherToolsArchivesAsInfoZipDoes) {
   std::vector<std::string> archives = {PARELIA_FIXTURES_DIR "/legacy-zip/shrink.zip",
                                        PARELIA_FIXTURES_DIR "/legacy-zip/implode.zip"};
-  const auto shared = std::filesystem::path(PARELIA_SOURCE_DIR).parent_path() / "shared" /
-                      "testdata" / "legacy-zip" / "oldunzip";
+  const auto shared = std::filesystem::path(shared_legacy_dir()) / "oldunzip";
   if (std::filesystem::exists(shared)) {
     archives.push_back((shared / "example-s.zip").string());
     archives.push_back((shared / "example-i.zip").string());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -85,6 +86,17 @@ inline std::string complete_archive_of(std::initializer_list<RawEntry> entries) 
   put_le(out, directory_offset, 4);
   put_le(out, 0, 2);
   return out;
+}
+
+// The shared copies of archives made by other tools, beside the repository
+// (or beside the folder of work trees that holds it).
+inline std::string shared_legacy_dir() {
+  const auto parent = std::filesystem::path(PARELIA_SOURCE_DIR).parent_path();
+  for (const auto& base : {parent, parent.parent_path()}) {
+    const auto dir = base / "shared" / "testdata" / "legacy-zip";
+    if (std::filesystem::exists(dir)) return dir.string();
+  }
+  return (parent / "shared" / "testdata" / "legacy-zip").string();
 }
 
 // The bytes of a file (empty when it cannot be read).
