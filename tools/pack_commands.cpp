@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <stdexcept>
 
 #include "lib/encoding.h"
 #include "lib/text_case.h"
@@ -50,6 +51,13 @@ int create(platform::FileSystem& files, const std::string& package,
   std::vector<zip::ArchiveMember> members(1);
   std::set<std::string> seen{fold_case("first")};
   std::string list;
+  // Counts and sizes have 16 and 32 bits in the archive; cut, they would
+  // describe another archive.
+  if (inputs.size() + 1 > zip::kMaxEntries) {
+    std::fprintf(err, "parelia-pack: a package holds at most %zu files besides the list\n",
+                 zip::kMaxEntries - 1);
+    return 1;
+  }
   for (const auto& input : inputs) {
     const std::string name = base_name(input);
     zip::ArchiveMember member;
@@ -67,8 +75,13 @@ int create(platform::FileSystem& files, const std::string& package,
       std::fprintf(err, "parelia-pack: %s: a package holds one file of each name\n", input.c_str());
       return 1;
     }
-    auto content = files.read_file(input);
     auto stamp = files.stamp(input);
+    if (stamp && stamp->size > zip::kMaxSize) {
+      std::fprintf(err, "parelia-pack: %s: a file of 4 GiB or more cannot be stored in a package\n",
+                   input.c_str());
+      return 1;
+    }
+    auto content = files.read_file(input);
     if (!content || !stamp) {
       std::fprintf(err, "parelia-pack: %s: cannot be read\n", input.c_str());
       return 1;
@@ -79,7 +92,15 @@ int create(platform::FileSystem& files, const std::string& package,
     members.push_back(std::move(member));
   }
   members[0] = {"first", list, members.size() > 1 ? members[1].mtime : 0};
-  if (!files.write_file(package, zip::build_archive(members, method))) {
+  std::string archive;
+  try {
+    archive = zip::build_archive(members, method);
+  } catch (const std::length_error&) {
+    std::fprintf(err, "parelia-pack: %s: the package would reach 4 GiB, more than it can describe\n",
+                 package.c_str());
+    return 1;
+  }
+  if (!files.write_file(package, archive)) {
     std::fprintf(err, "parelia-pack: %s: cannot be written\n", package.c_str());
     return 1;
   }

@@ -1,11 +1,13 @@
 #include "lib/unzip.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <new>
 
 #include "lib/encoding.h"
+#include "lib/zip_archive_index.h"
 #include "lib/zip_archive_input.h"
 #include "lib/zip_compressed_input.h"
 #include "lib/zip_decoders.h"
@@ -53,6 +55,19 @@ FolderPathProperty& FolderPathProperty::operator=(std::string path) {
   return *this;
 }
 
+TUnZip::TUnZip(platform::FileSystem& files, platform::UserInterface& ui) : files_(files), ui_(ui) {}
+TUnZip::~TUnZip() = default;
+
+void TUnZip::BeginSeries() {
+  in_series_ = true;
+  index_.reset();
+}
+
+void TUnZip::EndSeries() {
+  in_series_ = false;
+  index_.reset();
+}
+
 void TUnZip::report(const std::string& message) {
   if (OnError)
     OnError(*this, message);
@@ -61,6 +76,7 @@ void TUnZip::report(const std::string& message) {
 }
 
 bool TUnZip::Extract() {
+  selected_.clear();
   if (!files_.file_exists(ArcName)) return true;
   std::string target_dir = ExtrPath;
   if (!files_.dir_exists(target_dir) && !files_.create_dirs(target_dir)) return false;
@@ -70,6 +86,12 @@ bool TUnZip::Extract() {
   std::vector<zip::MaskParts> masks;
   for (const auto& mask : Files.empty() ? std::vector<std::string>{"*.*"} : Files)
     masks.push_back(zip::split_for_mask(mask, cwd));
+
+  if (in_series_ && index_ && index_->describes(ArcName, cwd))
+    return extract_from_index(masks, target_dir);
+  index_.reset();
+  std::unique_ptr<zip::ArchiveIndex> walked;
+  if (in_series_) walked = std::make_unique<zip::ArchiveIndex>(ArcName, cwd);
 
   auto stream = files_.open_read(ArcName);
   std::unique_ptr<zip::ArchiveInput> input;
@@ -85,23 +107,66 @@ bool TUnZip::Extract() {
     return false;
   }
 
-  const zip::MessageSink header_sink = [this](const std::string& m) { report(m); };
+  const zip::MessageSink header_sink = [&](const std::string& m) {
+    if (walked) walked->add_message(m);
+    report(m);
+  };
   try {
     zip::LocalHeader header;
     while (zip::read_local_header(*input, header, ArcName, header_sink)) {
       const std::string name = (header.flags & 0x800) ? header.name : decode_file_text(header.name).text;
       const auto entry = zip::split_for_mask(name, cwd);
+      if (walked) walked->add_entry(header, name, entry, input->position());
       bool selected = false;
       for (const auto& mask : masks) selected = selected || zip::mask_selects(mask, entry);
-      if (selected)
+      if (selected) {
+        selected_.push_back(name);
         extract_entry(*input, header, name, target_dir);
-      else
+      } else {
         input->skip(header.compressed_size);
+      }
     }
   } catch (const zip::ArchiveReadError&) {
     return false;
   } catch (const zip::TargetWriteError&) {
     return false;
+  }
+  index_ = std::move(walked);
+  return true;
+}
+
+bool TUnZip::extract_from_index(const std::vector<zip::MaskParts>& masks,
+                                const std::string& target_dir) {
+  std::unique_ptr<platform::ReadStream> stream;
+  std::unique_ptr<zip::ArchiveInput> input;
+  try {
+    for (std::size_t position : index_->walk_for(masks)) {
+      const auto& item = index_->item(position);
+      if (item.is_message) {
+        report(item.message);
+        continue;
+      }
+      selected_.push_back(item.name);
+      // The selected entries come in archive order, so one reader moving
+      // forward serves the whole call.
+      if (!input || input->position() > item.data_offset) {
+        input.reset();
+        stream = files_.open_read(ArcName);
+        if (!stream) {
+          report(zip::msg::io_error(zip::msg::kAccessDenied));
+          return false;
+        }
+        input = std::make_unique<zip::ArchiveInput>(*stream);
+      }
+      input->skip(item.data_offset - input->position());
+      extract_entry(*input, item.header, item.name, target_dir);
+    }
+  } catch (const zip::ArchiveReadError&) {
+    return false;
+  } catch (const zip::TargetWriteError&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    report(zip::msg::kNoMemory);
   }
   return true;
 }
@@ -150,8 +215,14 @@ void TUnZip::extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header
     files_.remove_file(target);
     throw;
   }
-  if (check_crc && crc != header.crc)
+  if (check_crc && crc != header.crc) {
+    // A damaged file must not pass for an extracted one.
     report(format(zip::msg::kBadCrc, files_.native_path(target).c_str(), header.crc, crc));
+    out->close();
+    out.reset();
+    files_.remove_file(target);
+    return;
+  }
   if (!out->close()) {
     files_.remove_file(target);
     report(zip::msg::io_error(zip::msg::kDiskFull));
@@ -186,13 +257,19 @@ bool TUnZip::decode_entry(zip::ArchiveInput& in, const zip::LocalHeader& header,
   };
   switch (header.method) {
     case 0: {
+      // Data beyond the declared size are not part of the entry.
       std::uint8_t block[zip::EntryOutput::kBlockSize];
-      while (std::size_t got = data.take_block(block, sizeof block)) output.put_block(block, got);
+      while (output.written() < header.uncompressed_size) {
+        const auto want = std::min<std::uint64_t>(sizeof block, header.uncompressed_size - output.written());
+        const std::size_t got = data.take_block(block, static_cast<std::size_t>(want));
+        if (got == 0) break;
+        output.put_block(block, got);
+      }
       break;
     }
     case 1:
       decode_with(zip::msg::kNoMemoryShrink,
-                  [&](zip::BitReader& bits) { zip::unshrink(bits, output, sink); });
+                  [&](zip::BitReader& bits) { zip::unshrink(bits, output, header.uncompressed_size, sink); });
       break;
     case 2:
     case 3:

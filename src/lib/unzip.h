@@ -4,10 +4,14 @@
 // and imploded. Deflate is not read.
 //
 // Caller's order: set ArcName, ExtrPath, fill Files, call Extract.
+//
+// An entry whose CRC does not match is reported and removed, and no
+// decoder writes more than the size the entry's header declares.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,8 +22,10 @@
 namespace parelia {
 
 namespace zip {
+class ArchiveIndex;
 class ArchiveInput;
 struct LocalHeader;
+struct MaskParts;
 }  // namespace zip
 
 // A folder path that always ends with '\' once it is not empty.
@@ -39,7 +45,8 @@ class TUnZip {
   using TZipError = std::function<void(TUnZip& Sender, const std::string& ErrorMsg)>;
 
   // Without OnError, messages are shown through `ui` as warning boxes.
-  TUnZip(platform::FileSystem& files, platform::UserInterface& ui) : files_(files), ui_(ui) {}
+  TUnZip(platform::FileSystem& files, platform::UserInterface& ui);
+  ~TUnZip();
 
   std::string ArcName;         // path of the archive file
   FolderPathProperty ExtrPath;  // target folder
@@ -56,9 +63,24 @@ class TUnZip {
   // are reported and do not make the result false.
   bool Extract();
 
+  // Between BeginSeries and EndSeries, Extract reads the local headers of
+  // an archive only on its first call and keeps what it found; later calls
+  // on the same archive select their entries from that and read only the
+  // data of those, with the same entries, order and messages as a full
+  // walk. For many extractions from one archive that does not change
+  // meanwhile. A walk that a read or write error ended is not kept.
+  void BeginSeries();
+  void EndSeries();
+
+  // The names of the entries the last Extract selected, in archive order,
+  // also of those it could not write.
+  const std::vector<std::string>& Selected() const { return selected_; }
+
  private:
   // True when a folder part of `name` below `target_dir` is a symbolic link.
   bool passes_through_link(const std::string& target_dir, const std::string& name);
+  // Extracts the entries that `masks` select from the kept index.
+  bool extract_from_index(const std::vector<zip::MaskParts>& masks, const std::string& target_dir);
   // Sends a message to OnError, or shows it as a warning box.
   void report(const std::string& message);
   // Extracts the entry whose header was just read, or reports why not and
@@ -74,6 +96,9 @@ class TUnZip {
   platform::FileSystem& files_;
   platform::UserInterface& ui_;
   std::set<std::string> said_for_entry_;  // decoder messages already shown for this entry
+  std::vector<std::string> selected_;
+  bool in_series_ = false;
+  std::unique_ptr<zip::ArchiveIndex> index_;  // of the series' archive, once walked
 };
 
 }  // namespace parelia

@@ -9,6 +9,7 @@ bool ArchiveInput::refill() {
   if (at_end_) return false;
   std::int64_t got = stream_.read(buffer_, kBlockSize);
   if (got < 0) throw ArchiveReadError();
+  buffer_start_ += fill_;
   fill_ = static_cast<std::size_t>(got);
   pos_ = 0;
   at_end_ = got == 0;

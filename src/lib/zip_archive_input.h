@@ -42,6 +42,9 @@ class ArchiveInput {
   // True once a byte beyond the end of the archive was asked for.
   bool at_end() const { return at_end_; }
 
+  // The offset in the archive of the next byte to be read.
+  std::uint64_t position() const { return buffer_start_ + pos_; }
+
  private:
   // Reads the next block; false at the end of the file, which sets the
   // end-of-archive flag and is final (no further read is tried).
@@ -51,6 +54,7 @@ class ArchiveInput {
   std::uint8_t buffer_[kBlockSize];
   std::size_t fill_ = 0;
   std::size_t pos_ = 0;
+  std::uint64_t buffer_start_ = 0;  // archive offset of buffer_[0]
   bool at_end_ = false;
 };
 

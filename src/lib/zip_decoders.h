@@ -1,7 +1,8 @@
 // The decoders of the legacy PKZIP methods. Each reads the compressed data
 // of one entry through a BitReader and puts the decoded bytes into an
 // EntryOutput. Whatever the data hold, no decoder reads or writes outside
-// its tables and each stops once the compressed data are used up.
+// its tables, none writes more than the entry's declared size, and each
+// stops once the compressed data are used up.
 //
 // Each allocates its tables at its start (once per entry) and lets
 // std::bad_alloc through when that fails, before it has consumed anything.
@@ -21,8 +22,10 @@ using MessageSink = std::function<void(const std::string&)>;
 
 // Method 1: dynamic LZW with codes of 9 to 13 bits and partial clearing.
 // Runs until the compressed data are used up, or ends early after an
-// overflow of the 8192-entry string stack (reported).
-void unshrink(BitReader& in, EntryOutput& out, const MessageSink& report);
+// overflow of the 8192-entry string stack (reported) or at a code that
+// would take the output beyond `size` bytes (written up to `size`, then
+// reported as a bad code).
+void unshrink(BitReader& in, EntryOutput& out, std::uint64_t size, const MessageSink& report);
 
 // Methods 2 to 5 (compression factor = method - 1, 1 to 4): follower sets
 // and the DLE-coded repeats of a 4096-byte window. Runs until `size` bytes

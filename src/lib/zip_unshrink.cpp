@@ -65,7 +65,7 @@ struct ShrinkTables {
 
 }  // namespace
 
-void unshrink(BitReader& in, EntryOutput& out, const MessageSink& report) {
+void unshrink(BitReader& in, EntryOutput& out, std::uint64_t size, const MessageSink& report) {
   auto t = std::make_unique<ShrinkTables>();
   for (int c = 0; c < kCodes; ++c) {
     t->link[c].parent = -1;
@@ -129,14 +129,25 @@ void unshrink(BitReader& in, EntryOutput& out, const MessageSink& report) {
     t->stack[--sp] = static_cast<std::uint8_t>(c);
     const std::uint8_t first = t->stack[sp];
     if (repeat_case) t->stack[kStackSize - 1] = first;
-    out.put_block(t->stack + sp, static_cast<std::size_t>(kStackSize - sp));
+    const auto length = static_cast<std::size_t>(kStackSize - sp);
+    const std::uint64_t room = size - out.written();
+    if (length > room) {
+      // Output beyond the declared size is damage, whatever the stream says
+      // (a few kilobytes of codes can stand for gigabytes).
+      out.put_block(t->stack + sp, static_cast<std::size_t>(room));
+      report(msg::kShrinkBadCode);
+      return;
+    }
+    out.put_block(t->stack + sp, length);
 
     if (previous >= 0 && fresh >= 0) {
       ++t->free_next;
       t->link[fresh].parent = static_cast<std::int16_t>(previous);
       t->link[fresh].last_char = first;
       t->in_use[fresh] = true;
-      t->children[fresh] = 0;
+      // A new code may continue a code that a clear has just freed; that
+      // one keeps its count when it is reassigned, so that the next clear
+      // does not free it while the new code still continues it.
       if (previous >= kFirstFree) ++t->children[previous];
     }
     previous = code;

@@ -1,5 +1,7 @@
 #include "lib/zip_write_archive.h"
 
+#include <stdexcept>
+
 #include "lib/zip_crc32.h"
 #include "lib/zip_dos_time.h"
 #include "lib/zip_encoders.h"
@@ -60,16 +62,25 @@ std::string encode(const std::string& content, PackMethod method, std::uint16_t&
   return implode_bytes(content, implode_options(method));
 }
 
+// Throws when `value` needs more than 32 bits.
+std::uint32_t fits32(std::uint64_t value) {
+  if (value > kMaxSize) throw std::length_error("too large for a ZIP archive without 64-bit sizes");
+  return static_cast<std::uint32_t>(value);
+}
+
 }  // namespace
 
 std::string build_archive(const std::vector<ArchiveMember>& members, PackMethod method) {
+  if (members.size() > kMaxEntries) throw std::length_error("too many entries for a ZIP archive");
   std::string archive, directory;
   for (const auto& m : members) {
     std::uint16_t flags = 0;
     const std::string data = encode(m.content, method, flags);
+    fits32(m.content.size());
+    fits32(data.size());
     const DosStamp stamp = unix_to_dos_time(m.mtime);
     const std::uint32_t crc = crc32_of(m.content.data(), m.content.size());
-    const auto offset = static_cast<std::uint32_t>(archive.size());
+    const auto offset = fits32(archive.size());
 
     // The fields both headers share, from "version needed" to the name length.
     std::string common;
@@ -97,7 +108,8 @@ std::string build_archive(const std::vector<ArchiveMember>& members, PackMethod 
     put32(directory, offset);
     directory += m.name;
   }
-  const auto directory_offset = static_cast<std::uint32_t>(archive.size());
+  const auto directory_offset = fits32(archive.size());
+  fits32(archive.size() + directory.size());
   archive += directory;
   put32(archive, kEndSignature);
   put16(archive, 0);

@@ -37,8 +37,15 @@ struct ArchiveMember {
   std::int64_t mtime = 0;  // seconds since the epoch, stored as local DOS time
 };
 
+// What an archive without the 64-bit extensions can describe: entries
+// (16-bit counts) and bytes of a file, of its compressed data and of the
+// archive up to its central directory (32-bit sizes and offsets).
+inline constexpr std::size_t kMaxEntries = 0xFFFF;
+inline constexpr std::uint64_t kMaxSize = 0xFFFFFFFF;
+
 // Local headers with each member's data compressed by `method`, then the
-// central directory and its end record.
+// central directory and its end record. Throws std::length_error when the
+// members exceed kMaxEntries or a size or offset would exceed kMaxSize.
 std::string build_archive(const std::vector<ArchiveMember>& members, PackMethod method);
 
 // The method number a PackMethod is stored with (0 to 6).

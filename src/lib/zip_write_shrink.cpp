@@ -1,7 +1,16 @@
-// Method 1 encoder. When the last free code is taken, the next byte goes
-// out as a code of its own and the partial clear follows it at once: the
-// string the reader holds as "previous" is then a single byte, which no
-// clearing frees, so every reader rebuilds the same table.
+// Method 1 encoder. It clears as the original compressor does: when a code
+// has gone out and no free code is left, the sequence 256,2 follows at once
+// and the string just coded plus the next byte is added after the clear,
+// even when the clear has just freed that string's code. The new code then
+// continues a free code, which is reassigned later; readers must keep such
+// a code through the next clear while the new one continues it.
+//
+// Two such additions would hurt readers, so the string is coded one byte
+// shorter instead: when its code would become the new code itself (a code
+// continuing itself stays in use for good; long runs of one byte would fill
+// the table with them) and when it is the highest code (kept through the
+// next clear, it would no longer be the last one assigned, and readers that
+// look only up to the last assigned code at a clear would go astray).
 #include <vector>
 
 #include "lib/zip_encoders.h"
@@ -20,9 +29,10 @@ class ShrinkTable {
 
   // The code of string `w` followed by `c`; 0 when not in the table.
   int find(int w, unsigned c) const { return child_[slot(w, c)]; }
-  bool full() const { return next_free() < 0; }
+  bool full() { return next_free() < 0; }
 
-  // Adds string `w` + `c` at the lowest free code; nothing when the table is full.
+  // Adds string `w` + `c` at the lowest free code; nothing when the table
+  // is full. `w` may be a free code: the key is the code, not its string.
   void add(int w, unsigned c) {
     const int code = next_free();
     if (code < 0) return;
@@ -33,27 +43,47 @@ class ShrinkTable {
     lowest_free_ = code + 1;
   }
 
-  // Frees every code that no other code in use continues, as a reader does
-  // on the sequence 256,2.
+  // True when clearing now would free `w` and then assign `w` itself, or
+  // when `w` is the highest code (see above).
+  bool clear_strands(int w) const {
+    if (w < kFirstFree) return false;
+    if (w == kCodes - 1) return true;
+    std::vector<bool> has_child = children_present();
+    if (has_child[w]) return false;
+    for (int c = kFirstFree; c < w; ++c)
+      if (!in_use_[c] || !has_child[c]) return false;  // a lower code will be free
+    return true;
+  }
+  int parent(int code) const { return parent_[code]; }
+  unsigned last(int code) const { return last_[code]; }
+
+  // Frees every code that no code in use continues, as a reader does on the
+  // sequence 256,2 (a free code that a code in use continues is kept too).
   void partial_clear() {
-    std::vector<bool> has_child(kCodes, false);
-    for (int c = kFirstFree; c < kCodes; ++c)
-      if (in_use_[c] && parent_[c] >= kFirstFree) has_child[parent_[c]] = true;
+    const std::vector<bool> has_child = children_present();
     for (int c = kFirstFree; c < kCodes; ++c) {
       if (in_use_[c] && !has_child[c]) {
         in_use_[c] = false;
-        child_[slot(parent_[c], last_[c])] = 0;
+        auto& key = child_[slot(parent_[c], last_[c])];
+        if (key == c) key = 0;
       }
     }
     lowest_free_ = kFirstFree;
   }
 
  private:
+  // For each code, whether a code in use continues it.
+  std::vector<bool> children_present() const {
+    std::vector<bool> has_child(kCodes, false);
+    for (int c = kFirstFree; c < kCodes; ++c)
+      if (in_use_[c] && parent_[c] >= kFirstFree) has_child[parent_[c]] = true;
+    return has_child;
+  }
   static std::size_t slot(int w, unsigned c) { return static_cast<std::size_t>(w) * 256 + c; }
-  int next_free() const {
-    for (int c = lowest_free_; c < kCodes; ++c)
-      if (!in_use_[c]) return c;
-    return -1;
+  // The lowest free code, or -1; codes in use below it are passed only once.
+  int next_free() {
+    while (lowest_free_ < kCodes && in_use_[lowest_free_]) ++lowest_free_;
+    return lowest_free_ < kCodes ? lowest_free_ : -1;
   }
 
   std::vector<std::uint16_t> child_;
@@ -79,25 +109,35 @@ std::string shrink_bytes(std::string_view data) {
     out.put(static_cast<std::uint32_t>(code), width);
   };
 
-  bool clear_due = false;
   int w = static_cast<unsigned char>(data[0]);
   for (std::size_t i = 1; i < data.size(); ++i) {
     const auto c = static_cast<unsigned char>(data[i]);
-    if (!clear_due) {
-      if (int longer = table.find(w, c)) {
-        w = longer;
-        continue;
-      }
+    if (int longer = table.find(w, c)) {
+      w = longer;
+      continue;
     }
-    emit(w);
-    if (clear_due) {  // w is a single byte here
+    const bool full = table.full();
+    if (full && table.clear_strands(w)) {
+      // Code all of the string but its last byte, which starts the next one;
+      // the byte `c` is looked at again.
+      const int shorter = table.parent(w);
+      const unsigned last = table.last(w);
+      emit(shorter);
       out.put(256, width);
       out.put(2, width);
       table.partial_clear();
-      clear_due = false;
+      table.add(shorter, last);
+      w = static_cast<int>(last);
+      --i;
+      continue;
+    }
+    emit(w);
+    if (full) {
+      out.put(256, width);
+      out.put(2, width);
+      table.partial_clear();
     }
     table.add(w, c);
-    clear_due = table.full();
     w = c;
   }
   emit(w);

@@ -1,5 +1,6 @@
 #include "update/package_unpack.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -39,11 +40,34 @@ std::vector<std::string> split_lines(const std::string& text) {
   return lines;
 }
 
+// Keeps the reader's index of the package for the passes of one unpacking.
+class SeriesScope {
+ public:
+  explicit SeriesScope(TUnZip& unzip) : unzip_(unzip) { unzip_.BeginSeries(); }
+  ~SeriesScope() { unzip_.EndSeries(); }
+  SeriesScope(const SeriesScope&) = delete;
+  SeriesScope& operator=(const SeriesScope&) = delete;
+
+ private:
+  TUnZip& unzip_;
+};
+
+bool has_wildcard(const std::string& line) { return line.find_first_of("*?") != std::string::npos; }
+
+// A wildcard line stands for every entry it selects, except the list, which
+// it only writes again; an entry that could not be written leaves the count
+// short, so the package is incomplete.
+std::size_t entries_besides_list(const std::vector<std::string>& selected) {
+  return static_cast<std::size_t>(std::count_if(selected.begin(), selected.end(),
+                                                [](const std::string& name) { return name != kListName; }));
+}
+
 }  // namespace
 
 bool Rozbal_subory(TUnZip& unzip, platform::FileSystem& files, const std::string& folder,
                    const std::string& archive) {
   try {
+    SeriesScope series(unzip);
     std::size_t expected = count_files(files, folder);
     unzip.ArcName = archive;
     unzip.ExtrPath = folder + "\\";
@@ -59,7 +83,7 @@ bool Rozbal_subory(TUnZip& unzip, platform::FileSystem& files, const std::string
       if (line == kListName) continue;
       unzip.Files = {line};
       unzip.Extract();
-      ++expected;
+      expected += has_wildcard(line) ? std::max<std::size_t>(1, entries_besides_list(unzip.Selected())) : 1;
     }
     const std::size_t found = count_files(files, folder);
     return found == expected && found != 0;

@@ -10,12 +10,14 @@
 namespace parelia {
 
 // Unpacks the list "first" of `archive` into `folder` (with or without a
-// trailing separator), then every entry the list names, one pass over the
-// archive per line (a line that reads exactly "first" is passed over).
+// trailing separator), then every entry the list names, one extraction per
+// line (a line that reads exactly "first" is passed over); the archive's
+// local headers are read once for all of them.
 // Returns true when afterwards the folder holds exactly one more plain file
-// for the list and one more for every other line than before; false when
-// the list is missing, a named entry did not come out (absent, in a
-// sub-folder, named twice, an empty line), or anything failed on the way.
+// for the list and one more for every other line than before (a line with
+// wildcards: one for each entry it selects, at least one); false when the
+// list is missing, a named entry did not come out (absent, in a sub-folder,
+// named twice, an empty line, a bad CRC), or anything failed on the way.
 // Shows nothing itself; the reader's messages go where `unzip` sends them.
 bool Rozbal_subory(TUnZip& unzip, platform::FileSystem& files, const std::string& folder,
                    const std::string& archive);

@@ -1,12 +1,16 @@
 // Fuzz target: any bytes as an archive, extracted twice (all top-level
 // entries, then every entry by its own name, so that names climbing out of
-// the folder are selected too). Nothing may be written outside the target
-// folder, and the sanitizers watch every table and buffer.
+// the folder are selected too), then both again from the kept index. Nothing may be written outside the target
+// folder, no file may ever grow beyond the size its entry declares, and the
+// sanitizers watch every table and buffer.
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "lib/encoding.h"
 #include "lib/unzip.h"
 #include "lib/unzip_memory_files.h"
 #include "lib/zip_archive_input.h"
@@ -19,18 +23,35 @@ using parelia::testing::MemoryFiles;
 
 constexpr const char* kTarget = "/out/target";
 
-// The names of the first entries, read the way the reader reads them.
-std::vector<std::string> entry_names(MemoryFiles& files) {
-  std::vector<std::string> names;
+struct Entries {
+  std::vector<std::string> names;  // of the first entries, as stored
+  // Target path -> the largest size an entry written there declares.
+  std::map<std::string, std::uint64_t> declared;
+};
+
+// The entries, read the way the reader reads them.
+Entries read_entries(MemoryFiles& files) {
+  Entries entries;
   auto stream = files.open_read("/in/a.zip");
   parelia::zip::ArchiveInput in(*stream);
   parelia::zip::LocalHeader h;
   const parelia::zip::MessageSink quiet = [](const std::string&) {};
-  while (names.size() < 16 && parelia::zip::read_local_header(in, h, "a.zip", quiet)) {
-    names.push_back(h.name);
+  while (parelia::zip::read_local_header(in, h, "a.zip", quiet)) {
+    if (entries.names.size() < 16) entries.names.push_back(h.name);
+    const std::string name = (h.flags & 0x800) ? h.name : parelia::decode_file_text(h.name).text;
+    auto& declared = entries.declared[MemoryFiles::normal(std::string(kTarget) + "/" + name)];
+    declared = std::max<std::uint64_t>(declared, h.uncompressed_size);
     in.skip(h.compressed_size);
   }
-  return names;
+  return entries;
+}
+
+// No target ever held more bytes than an entry of its name declares.
+void require_declared_sizes(const MemoryFiles& files, const Entries& entries) {
+  for (const auto& [path, most] : files.largest) {
+    const auto declared = entries.declared.find(path);
+    if (declared == entries.declared.end() || most > declared->second) std::abort();
+  }
 }
 
 void require_inside(const MemoryFiles& files) {
@@ -61,9 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   unzip.ArcName = "/in/a.zip";
   unzip.ExtrPath = kTarget;
   unzip.Extract();
-  unzip.Files = entry_names(files);
+  const Entries entries = read_entries(files);
+  unzip.Files = entries.names;
   if (!unzip.Files.empty()) unzip.Extract();
+  // The same twice more from the kept index, as a package is unpacked.
+  unzip.BeginSeries();
+  unzip.Files.clear();
+  unzip.Extract();
+  unzip.Files = entries.names;
+  if (!unzip.Files.empty()) unzip.Extract();
+  unzip.EndSeries();
   require_inside(files);
+  require_declared_sizes(files, entries);
   (void)last_progress;
   return 0;
 }

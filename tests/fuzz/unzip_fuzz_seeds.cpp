@@ -19,5 +19,10 @@ int main(int argc, char** argv) {
         method);
     std::ofstream(folder + "/pack-" + std::string(tag) + ".zip", std::ios::binary) << archive;
   }
+  // A shrunk entry that declares 5 of its 4 MB: the reader must stop there.
+  std::string bomb = parelia::zip::build_archive({{"bomb", std::string(4u << 20, 'a'), 0}},
+                                                 parelia::zip::PackMethod::shrink);
+  bomb.replace(22, 4, std::string("\x05\0\0\0", 4));
+  std::ofstream(folder + "/bomb-shrink.zip", std::ios::binary) << bomb;
   return 0;
 }

@@ -20,12 +20,6 @@ using ::testing::IsEmpty;
 
 class UnZipDecoders : public UnZipHarness {};
 
-// The shared copies of archives made by other tools, beside the repository.
-std::string shared_legacy_dir() {
-  return (std::filesystem::path(PARELIA_SOURCE_DIR).parent_path() / "shared" / "testdata" /
-          "legacy-zip")
-      .string();
-}
 
 TEST_F(UnZipDecoders, ArchivesOfOtherToolsDecodeToTheExpectedBytes) {
   const std::string fixtures = PARELIA_FIXTURES_DIR "/legacy-zip/";
@@ -96,7 +90,7 @@ TEST_F(UnZipDecoders, ShrinkReusesClearedCodesAcrossManyClears) {
   std::string noise(400000, '\0');
   for (auto& c : noise) c = static_cast<char>(random() % 40);
   ASSERT_TRUE(extract(zip::build_archive({{"n", noise, 0}}, zip::PackMethod::shrink)));
-  EXPECT_EQ(extracted("n"), noise);
+  EXPECT_TRUE(extracted("n") == noise);
   EXPECT_THAT(messages, IsEmpty());
 }
 
@@ -128,12 +122,40 @@ TEST_F(UnZipDecoders, DamagedShrinkStreamsAreReportedAndStaySafe) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     messages.clear();
-    ASSERT_TRUE(extract(archive_of({c.entry})));
+    // The stored CRC is that of the expected bytes, so that the file stays.
+    RawEntry entry = c.entry;
+    entry.crc = zip::crc32_of(c.out.data(), c.out.size());
+    ASSERT_TRUE(extract(archive_of({entry})));
     EXPECT_EQ(extracted("s"), c.out);
     std::vector<std::string> decoder_messages;
     for (const auto& m : messages)
       if (m.rfind("File ", 0) != 0) decoder_messages.push_back(m);
     EXPECT_EQ(decoder_messages, c.said);
+  }
+}
+
+TEST_F(UnZipDecoders, NoEntryWritesMoreThanItsDeclaredSize) {
+  // A few kilobytes of shrunk codes that stand for megabytes, under a
+  // header that declares five bytes; and a stored entry with more data
+  // than it declares.
+  const std::string five = "aaaaa";
+  RawEntry bomb{"bomb", zip::shrink_bytes(std::string(8u << 20, 'a')), 1, 0,
+                zip::crc32_of(five.data(), five.size()), 5};
+  ASSERT_LT(bomb.data.size(), 20000u);
+  RawEntry stored = RawEntry::stored("stored", five + std::string(100000, 'b'));
+  stored.crc = bomb.crc;
+  stored.size = 5;
+  struct Case {
+    RawEntry entry;
+    std::vector<std::string> said;
+  };
+  for (const auto& c : {Case{bomb, {"Kód se jeví chybný !"}}, Case{stored, {}}}) {
+    SCOPED_TRACE(c.entry.name);
+    messages.clear();
+    ASSERT_TRUE(extract(archive_of({c.entry, RawEntry::stored("next", "n")})));
+    EXPECT_EQ(extracted(c.entry.name), five);
+    EXPECT_EQ(messages, c.said);
+    EXPECT_EQ(extracted("next"), "n");
   }
 }
 
@@ -160,17 +182,24 @@ RawEntry reduced(const std::string& first_followers, std::initializer_list<std::
   return RawEntry{"r", w.finish(), 2, 0, 0, size};
 }
 
+// `entry` with the CRC of `content`, which it is to decode to.
+RawEntry expecting(RawEntry entry, const std::string& content) {
+  entry.crc = zip::crc32_of(content.data(), content.size());
+  return entry;
+}
+
 TEST_F(UnZipDecoders, ReduceFollowerIndexAndRepeatsBeforeTheStart) {
   // One follower takes a one-bit index: bit 0 (use the set), index 0 -> 'Z'.
-  ASSERT_TRUE(extract(archive_of({reduced("Z", {{0, 1}, {0, 1}, {'Q', 8}}, 2)})));
+  ASSERT_TRUE(extract(archive_of({expecting(reduced("Z", {{0, 1}, {0, 1}, {'Q', 8}}, 2), "ZQ")})));
   EXPECT_EQ(extracted("r"), "ZQ");
 
   // 'A', then DLE, V = 1 (length 1 + 3), distance 10: before the start, zeros.
-  ASSERT_TRUE(extract(archive_of({reduced("", {{'A', 8}, {144, 8}, {1, 8}, {9, 8}}, 5)})));
-  EXPECT_EQ(extracted("r"), std::string("A\0\0\0\0", 5));
+  const std::string zeros("A\0\0\0\0", 5);
+  ASSERT_TRUE(extract(archive_of({expecting(reduced("", {{'A', 8}, {144, 8}, {1, 8}, {9, 8}}, 5), zeros)})));
+  EXPECT_EQ(extracted("r"), zeros);
 
   // DLE followed by 0 is the byte 144 itself.
-  ASSERT_TRUE(extract(archive_of({reduced("", {{144, 8}, {0, 8}}, 1)})));
+  ASSERT_TRUE(extract(archive_of({expecting(reduced("", {{144, 8}, {0, 8}}, 1), "\x90")})));
   EXPECT_EQ(extracted("r"), "\x90");
 }
 
@@ -184,7 +213,7 @@ TEST_F(UnZipDecoders, DamagedImplodeTreesAreReportedAndStaySafe) {
   for (int k = 0; k < 40; ++k) w.put(k % 3 == 0 ? 0 : 0x1FF, 9);
   ASSERT_TRUE(extract(archive_of({RawEntry{"i", w.finish(), 6, 0, 0, 5000}})));
   EXPECT_THAT(messages, ::testing::Contains("Chybný dekódovací strom !"));
-  EXPECT_LE(extracted("i")->size(), 5000u);
+  EXPECT_LE(extracted("i").value_or("").size(), 5000u);
 }
 
 TEST_F(UnZipDecoders, TruncatedDataEndsTheEntryInsteadOfRunningOn) {
@@ -195,7 +224,7 @@ TEST_F(UnZipDecoders, TruncatedDataEndsTheEntryInsteadOfRunningOn) {
     std::string archive = local_entry(e);
     archive.replace(18, 4, std::string("\xF0\xFF\xFF\xFF", 4));  // compressed size
     ASSERT_TRUE(extract(archive));
-    EXPECT_LT(extracted("t")->size(), 100000u);
+    EXPECT_LT(extracted("t").value_or("").size(), 100000u);
   }
 }
 

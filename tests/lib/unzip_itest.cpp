@@ -11,6 +11,7 @@
 
 #include "lib/unzip.h"
 #include "lib/zip_write_archive.h"
+#include "lib/zip_write_bits.h"
 #include "platform/linux/linux_files.h"
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
@@ -40,7 +41,7 @@ CommandResult run(const std::string& command) {
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 class UnZipReal : public ::testing::Test {
- protected:
+ public:
   UnZipReal() {
     unzip.OnError = [this](TUnZip&, const std::string& m) { messages.push_back(m); };
   }
@@ -102,8 +103,7 @@ TEST_F(UnZipReal, InfoZipAcceptsOurShrinkAndImplodeAndBothReadersAgree) {
 TEST_F(UnZipReal, WeReadOtherToolsArchivesAsInfoZipDoes) {
   std::vector<std::string> archives = {PARELIA_FIXTURES_DIR "/legacy-zip/shrink.zip",
                                        PARELIA_FIXTURES_DIR "/legacy-zip/implode.zip"};
-  const auto shared = std::filesystem::path(PARELIA_SOURCE_DIR).parent_path() / "shared" /
-                      "testdata" / "legacy-zip" / "oldunzip";
+  const auto shared = std::filesystem::path(shared_legacy_dir()) / "oldunzip";
   if (std::filesystem::exists(shared)) {
     archives.push_back((shared / "example-s.zip").string());
     archives.push_back((shared / "example-i.zip").string());
@@ -120,6 +120,68 @@ TEST_F(UnZipReal, WeReadOtherToolsArchivesAsInfoZipDoes) {
       EXPECT_EQ(file_bytes(mine + "/" + name), file_bytes(entry.path().string())) << name;
     }
   }
+  EXPECT_THAT(messages, IsEmpty());
+}
+
+// Our reader and Info-ZIP unzip extract `archive`; both must give the same
+// bytes for every entry, and `expected` when it is given.
+void expect_same_as_info_zip(UnZipReal& t, const std::string& archive, const std::string& tag,
+                             const std::vector<zip::ArchiveMember>& expected) {
+  const std::string theirs = t.dir / ("theirs-" + tag);
+  const auto r = run("unzip -qq -o " + quoted(archive) + " -d " + quoted(theirs));
+  EXPECT_EQ(r.status, 0) << r.output;
+  ASSERT_TRUE(t.ours(archive, t.dir / ("ours-" + tag)));
+  for (const auto& m : expected) {
+    const std::string mine = file_bytes(t.dir / ("ours-" + tag + "/" + m.name));
+    // Compared whole: a printed difference of several hundred KB says nothing.
+    EXPECT_TRUE(mine == file_bytes(theirs + "/" + m.name)) << m.name << " differs from unzip's";
+    EXPECT_TRUE(mine == m.content) << m.name << " differs from the original";
+  }
+}
+
+TEST_F(UnZipReal, ShrinkCodeFreedByAClearStaysWhileANewCodeContinuesIt) {
+  // 257 "AB", 258 "BC", 259 "CA", 260 "ABC"; the clear frees 258, 259 and
+  // 260 (259 is the previous code). The next new code 258 continues the
+  // freed 259; 259 is then reassigned ("DA"), so 258 reads "DAD". The second
+  // clear must keep 259, which 258 still continues, and free 257, 258 and
+  // 260; the code 259 that follows is "DA", not a free code.
+  zip::BitWriter bits;
+  for (unsigned code : {65, 66, 67, 257, 259, 256, 2, 68, 65, 258, 256, 2, 66, 259, 67}) bits.put(code, 9);
+  const std::string content = "ABCABCADADADBDAC";
+  RawEntry entry{"s.bin", bits.finish(), 1, 0, zip::crc32_of(content.data(), content.size()),
+                 static_cast<std::uint32_t>(content.size())};
+  const std::string archive = dir.write("clear.zip", complete_archive_of({entry}));
+  expect_same_as_info_zip(*this, archive, "clear", {{"s.bin", content, 0}});
+  EXPECT_THAT(messages, IsEmpty());
+}
+
+TEST_F(UnZipReal, LargeShrunkArchivesMatchInfoZip) {
+  // Several hundred kilobytes of program-like and text data: the code table
+  // fills and is partially cleared many times, and the encoder clears right
+  // after a code that the clear frees, as the original compressor does.
+  std::mt19937 random(23);
+  std::string binary;
+  while (binary.size() < 700000) {
+    // Programs hold long runs of padding, which grow one string until
+    // nothing but its own chain is left to clear.
+    if (binary.size() % 100000 < 10) binary.append(60000 + binary.size() % 7, '\0');
+    const std::uint32_t v = random();
+    if (v % 5 == 0) {
+      binary.append(1 + v % 7, static_cast<char>(v >> 8));
+    } else if (v % 5 == 1 && binary.size() > 300) {
+      binary += binary.substr(binary.size() - 300 + (v >> 8) % 200, 4 + (v >> 16) % 40);
+    } else {
+      binary.push_back(static_cast<char>(v >> 24));
+    }
+  }
+  std::string text;
+  for (int i = 0; i < 30000; ++i)
+    text += "Polozka " + std::to_string(random() % 5000) + ";" + std::to_string(i % 37) + ";sklad\r\n";
+  const std::vector<zip::ArchiveMember> members = {{"program.exe", binary, 0}, {"data.txt", text, 0}};
+  const std::string archive = dir.write("large.zip", zip::build_archive(members, zip::PackMethod::shrink));
+  const auto test = run("unzip -t " + quoted(archive));
+  EXPECT_EQ(test.status, 0) << test.output;
+  expect_same_as_info_zip(*this, archive, "large", members);
   EXPECT_THAT(messages, IsEmpty());
 }
 
@@ -164,6 +226,28 @@ TEST_F(UnZipReal, PackageToolRefusesNamesTheInstallerCannotUnpack) {
   }
 }
 
+TEST_F(UnZipReal, PackageToolRefusesWhatAnArchiveCannotDescribe) {
+  const std::string tool = pack_tool();
+  if (!std::filesystem::exists(tool)) GTEST_SKIP() << "parelia-pack is not built at " << tool;
+  // A sparse file of 4 GiB takes no room on the disk.
+  dir.write("in/big.bin", "");
+  std::filesystem::resize_file(dir / "in/big.bin", std::uintmax_t{1} << 32);
+  const auto big = run(quoted(tool) + " create " + quoted(dir / "big.zip") + " " + quoted(dir / "in/big.bin"));
+  EXPECT_EQ(big.status, 1);
+  EXPECT_THAT(big.output, ::testing::HasSubstr("4 GiB or more"));
+  EXPECT_FALSE(dir.exists("big.zip"));
+
+  // 65,535 files and the list are one entry too many; refused before any is read.
+  std::string names;
+  for (int i = 0; i < 65535; ++i) names += "f\n";
+  dir.write("in/names", names);
+  const auto many = run("cd " + quoted(dir / "in") + " && xargs -s 1000000 -a names " + quoted(tool) +
+                        " create many.zip");
+  EXPECT_NE(many.status, 0);  // xargs says 123 for a failed command
+  EXPECT_THAT(many.output, ::testing::HasSubstr("at most 65534 files"));
+  EXPECT_FALSE(dir.exists("in/many.zip"));
+}
+
 TEST_F(UnZipReal, PackageToolCreatesListsExtractsAndChecks) {
   const std::string tool = pack_tool();
   if (!std::filesystem::exists(tool)) GTEST_SKIP() << "parelia-pack is not built at " << tool;
@@ -201,6 +285,16 @@ TEST_F(UnZipReal, PackageToolCreatesListsExtractsAndChecks) {
   const auto checked = run(quoted(tool) + " check " + quoted(bad));
   EXPECT_EQ(checked.status, 1);
   EXPECT_THAT(checked.output, ::testing::HasSubstr(": incomplete\n"));
+
+  // So is a package with an entry whose CRC does not match.
+  RawEntry damaged = RawEntry::stored("a.txt", "abc");
+  damaged.crc ^= 1;
+  const std::string corrupt = dir.write(
+      "corrupt.zip", archive_of({RawEntry::stored("first", "a.txt\r\n"), damaged}));
+  const auto corrupt_checked = run(quoted(tool) + " check " + quoted(corrupt));
+  EXPECT_EQ(corrupt_checked.status, 1);
+  EXPECT_THAT(corrupt_checked.output, ::testing::HasSubstr("has bad CRC !"));
+  EXPECT_THAT(corrupt_checked.output, ::testing::HasSubstr(": incomplete\n"));
 }
 
 }  // namespace

@@ -92,5 +92,71 @@ TEST_F(UnZipMaskRun, AnyOfSeveralMasksSelects) {
   EXPECT_THAT(files.opened_for_writing, ::testing::ElementsAre("/out/a.ini", "/out/c.txt"));
 }
 
+// What one extraction did: the messages and the files written, in order.
+struct PassRecord {
+  std::vector<std::string> messages;
+  std::vector<std::string> written;
+  std::vector<std::string> selected;
+  bool result = false;
+  bool operator==(const PassRecord&) const = default;
+};
+
+class UnZipSeries : public UnZipHarness {
+ protected:
+  PassRecord run(const std::vector<std::string>& masks) {
+    messages.clear();
+    files.opened_for_writing.clear();
+    unzip.Files = masks;
+    PassRecord r;
+    r.result = unzip.Extract();
+    r.messages = messages;
+    r.written = files.opened_for_writing;
+    r.selected = unzip.Selected();
+    return r;
+  }
+};
+
+TEST_F(UnZipSeries, ExtractionsFromTheIndexDoAsFullWalks) {
+  // Damaged headers, names in several letter cases, a name that holds
+  // wildcards itself, one that leaves the folder, a sub-folder, a bad CRC.
+  RawEntry damaged_header = RawEntry::stored("b.txt", "B");
+  RawEntry bad_crc = RawEntry::stored("crc.txt", "C");
+  bad_crc.crc ^= 1;
+  std::string archive = local_entry(RawEntry::stored("first", "list")) +
+                        local_entry(RawEntry::stored("a.txt", "a")) +
+                        local_entry(damaged_header).replace(0, 1, "X") +
+                        local_entry(RawEntry::stored("A.TXT", "A")) +
+                        local_entry(RawEntry::stored("w?.txt", "w")) +
+                        local_entry(RawEntry::stored("../up.txt", "u")) +
+                        local_entry(RawEntry::stored("sub/s.txt", "s")) + local_entry(bad_crc) +
+                        local_entry(RawEntry{"long.txt", "", 0, 0, 0, 0}).replace(26, 2, "\x2C\x01") +
+                        std::string(300, 'n') + local_entry(RawEntry::stored("z.bin", "z"));
+  put_le(archive, 0x02014B50, 4);
+  files.add_file(kArchive, archive);
+  unzip.ArcName = kArchive;
+  unzip.ExtrPath = "/out";
+
+  const std::vector<std::vector<std::string>> mask_lists = {
+      {"first"}, {"a.txt"}, {"A.txt"}, {"wx.txt"}, {"w?.txt"}, {"*.txt"}, {"*.*"}, {"../up.txt"},
+      {"sub\\s.txt"}, {"crc.txt"}, {"missing"}, {"a.txt", "z.bin", "A.TXT"}, {"Z.BI*"}, {}};
+  std::vector<PassRecord> walked;
+  for (const auto& masks : mask_lists) walked.push_back(run(masks));
+  unzip.BeginSeries();
+  for (std::size_t i = 0; i < mask_lists.size(); ++i) {
+    SCOPED_TRACE(::testing::PrintToString(mask_lists[i]));
+    EXPECT_EQ(run(mask_lists[i]), walked[i]);
+  }
+  // The index is read once: no pass reads the whole archive again.
+  files.bytes_read = 0;
+  run({"missing"});
+  EXPECT_EQ(files.bytes_read, 0u);
+  unzip.EndSeries();
+  // The cases mean what they should: a name selects both letter cases, and
+  // the damaged header is reported on every pass.
+  EXPECT_EQ(walked[1].written, (std::vector<std::string>{"/out/a.txt", "/out/A.TXT"}));
+  EXPECT_THAT(walked[10].messages, ::testing::Contains("Hlava chybí nebo je poškozena u /pkg/a.zip"));
+  EXPECT_EQ(walked[5].selected.size(), 6u);  // a, b, A, w?, crc and the long name cut after "txt"
+}
+
 }  // namespace
 }  // namespace parelia::testing

@@ -24,6 +24,8 @@ class MemoryFiles : public platform::FileSystem {
   std::size_t fail_writes_after = SIZE_MAX;         // bytes a target may take in all
   std::size_t fail_reads_after = SIZE_MAX;          // bytes a file gives before a read error
   bool fail_create_dirs = false;
+  std::size_t bytes_read = 0;                       // by every reader, in all
+  std::map<std::string, std::size_t> largest;       // normalised path -> most bytes it ever held
 
   // The path with '/' only, without doubled separators, and with "." and
   // ".." resolved as the operating system would.
@@ -75,16 +77,19 @@ class MemoryFiles : public platform::FileSystem {
 
   class Reader : public platform::ReadStream {
    public:
-    Reader(std::string data, std::size_t fail_after) : data_(std::move(data)), fail_after_(fail_after) {}
+    Reader(MemoryFiles& owner, std::string data, std::size_t fail_after)
+        : owner_(owner), data_(std::move(data)), fail_after_(fail_after) {}
     std::int64_t read(void* buffer, std::size_t size) override {
       if (pos_ >= fail_after_) return -1;
       std::size_t n = std::min(size, data_.size() - pos_);
       std::memcpy(buffer, data_.data() + pos_, n);
       pos_ += n;
+      owner_.bytes_read += n;
       return static_cast<std::int64_t>(n);
     }
 
    private:
+    MemoryFiles& owner_;
     std::string data_;
     std::size_t fail_after_;
     std::size_t pos_ = 0;
@@ -95,7 +100,9 @@ class MemoryFiles : public platform::FileSystem {
     bool write(const void* data, std::size_t size) override {
       if (owner_.written_total_ + size > owner_.fail_writes_after) return false;
       owner_.written_total_ += size;
-      owner_.files[path_].append(static_cast<const char*>(data), size);
+      auto& content = owner_.files[path_];
+      content.append(static_cast<const char*>(data), size);
+      owner_.largest[path_] = std::max(owner_.largest[path_], content.size());
       return true;
     }
     bool close() override { return true; }
@@ -108,7 +115,7 @@ class MemoryFiles : public platform::FileSystem {
   std::unique_ptr<platform::ReadStream> open_read(const std::string& path) override {
     auto it = files.find(normal(path));
     if (it == files.end()) return nullptr;
-    return std::make_unique<Reader>(it->second, fail_reads_after);
+    return std::make_unique<Reader>(*this, it->second, fail_reads_after);
   }
   std::unique_ptr<platform::WriteStream> open_write(const std::string& path) override {
     std::string p = normal(path);

@@ -68,9 +68,9 @@ TEST_F(UnZipTest, StoredEntriesEmptyAndDamaged) {
   const std::uint32_t computed = zip::crc32_of(damaged.data.data(), damaged.data.size());
   ASSERT_TRUE(extract(archive_of({RawEntry::stored("empty.txt", ""), damaged})));
   EXPECT_EQ(extracted("empty.txt"), "");
-  // The file stays despite the bad CRC; the message names the target path
-  // as it is found on the disk.
-  EXPECT_EQ(extracted("bad.txt"), "HellO, world");
+  // A file whose CRC does not match is removed after the message, which
+  // names the target path as it is found on the disk.
+  EXPECT_FALSE(extracted("bad.txt"));
   EXPECT_THAT(messages, ElementsAre("File /out/bad.txt has bad CRC ! Stored CRC is " +
                                     hex_upper(damaged.crc) + ", computed CRC is " +
                                     hex_upper(computed) + "."));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -57,6 +58,45 @@ inline std::string archive_of(std::initializer_list<RawEntry> entries) {
   for (const auto& e : entries) out += local_entry(e);
   put_le(out, 0x02014B50, 4);
   return out;
+}
+
+// Entries with a full central directory and its end record, as other
+// readers (Info-ZIP unzip) need them.
+inline std::string complete_archive_of(std::initializer_list<RawEntry> entries) {
+  std::string out, directory;
+  for (const auto& e : entries) {
+    const std::string local = local_entry(e);
+    put_le(directory, 0x02014B50, 4);
+    put_le(directory, 10, 2);                            // made by
+    directory += local.substr(4, 26);                    // the fields both headers share
+    put_le(directory, 0, 4);                             // comment length, disk number
+    put_le(directory, 0, 2);                             // internal attributes
+    put_le(directory, 0, 4);                             // external attributes
+    put_le(directory, static_cast<std::uint32_t>(out.size()), 4);
+    directory += e.name;
+    out += local;
+  }
+  const auto directory_offset = static_cast<std::uint32_t>(out.size());
+  out += directory;
+  put_le(out, 0x06054B50, 4);
+  put_le(out, 0, 4);
+  put_le(out, static_cast<std::uint32_t>(entries.size()), 2);
+  put_le(out, static_cast<std::uint32_t>(entries.size()), 2);
+  put_le(out, static_cast<std::uint32_t>(directory.size()), 4);
+  put_le(out, directory_offset, 4);
+  put_le(out, 0, 2);
+  return out;
+}
+
+// The shared copies of archives made by other tools, beside the repository
+// (or beside the folder of work trees that holds it).
+inline std::string shared_legacy_dir() {
+  const auto parent = std::filesystem::path(PARELIA_SOURCE_DIR).parent_path();
+  for (const auto& base : {parent, parent.parent_path()}) {
+    const auto dir = base / "shared" / "testdata" / "legacy-zip";
+    if (std::filesystem::exists(dir)) return dir.string();
+  }
+  return (parent / "shared" / "testdata" / "legacy-zip").string();
 }
 
 // The bytes of a file (empty when it cannot be read).

@@ -50,7 +50,8 @@ TEST_F(PackageUnpack, CountsOneFileForTheListAndOneForEachLine) {
       {"names compared without case", "A.INI\r\nB.exe\r\nc.TXT\r\n", abc, {}, true, 4},
       {"the line 'first' is passed over", "first\r\na.ini\r\n", abc, {}, true, 2},
       {"a wildcard line unpacking one entry", "*.ini\r\n", abc, {}, true, 2},
-      {"a wildcard line unpacking two entries", "*.*\r\n", {"a.ini", "b.ini"}, {}, false, 3},
+      {"a wildcard line counts every entry it unpacks", "*.*\r\n", {"a.ini", "b.ini"}, {}, true, 3},
+      {"a wildcard line unpacking nothing", "*.dat\r\n", abc, {}, false, 1},
       {"an entry the archive lacks", "a.ini\r\nmissing.txt\r\n", abc, {}, false, 2},
       {"the same name twice", "a.ini\r\na.ini\r\n", abc, {}, false, 2},
       {"an empty line", "a.ini\r\n\r\n", abc, {}, false, 2},
@@ -95,6 +96,36 @@ TEST_F(PackageUnpack, AFolderOf256FilesIsNotTakenForAnEmptyOne) {
   }
   EXPECT_TRUE(unpack(c));
   EXPECT_EQ(files_in_folder(), 256u);
+}
+
+TEST_F(PackageUnpack, AnEntryWithABadCrcIsRemovedAndThePackageIncomplete) {
+  RawEntry damaged = RawEntry::stored("b.exe", "program");
+  damaged.data[0] = 'P';
+  // Named by a wildcard line, which counts it although it does not come out.
+  std::string archive = local_entry(RawEntry::stored("first", "a.ini\r\n*.exe\r\n")) +
+                        local_entry(RawEntry::stored("a.ini", "[S]")) + local_entry(damaged);
+  files.add_file("/dl/p.zip", archive);
+  files.create_dirs("/pkg/prln~1");
+  EXPECT_FALSE(Rozbal_subory(unzip, files, "/pkg/prln~1", "/dl/p.zip"));
+  EXPECT_FALSE(files.file_exists("/pkg/prln~1/b.exe"));
+  EXPECT_EQ(files.read_file("/pkg/prln~1/a.ini"), "[S]");
+  EXPECT_THAT(ui.texts(), ::testing::ElementsAre(::testing::StartsWith("File /pkg/prln~1/b.exe has bad CRC !")));
+}
+
+TEST_F(PackageUnpack, ALongListReadsTheArchiveOnce) {
+  // Tens of thousands of lines over a package with a few entries: the
+  // archive is read a bounded number of times, not once per line. Lines
+  // that name entries, others that name none, and wildcards.
+  std::string list;
+  for (int i = 0; i < 30000; ++i) list += i % 3 == 0 ? "missing" + std::to_string(i) + ".txt\r\n" : "";
+  list += "a.ini\r\nB.EXE\r\nc.t?t\r\n";
+  PackageCase c{"", list, {"a.ini", "b.exe", "c.txt", "d.dat"}, {}, false, 4};
+  for (int i = 0; i < 200; ++i) c.entries.push_back("z" + std::to_string(i) + ".bin");
+  EXPECT_FALSE(unpack(c));
+  EXPECT_EQ(files.read_file("/pkg/prln~1/c.txt"), "c.txt");
+  EXPECT_EQ(files_in_folder(), 4u);
+  const std::size_t archive_size = files.read_file("/dl/package.zip")->size();
+  EXPECT_LE(files.bytes_read, 8 * archive_size);
 }
 
 TEST_F(PackageUnpack, AMissingPackageIsIncomplete) {
