@@ -38,6 +38,13 @@ class LinuxFileSystem : public FileSystem {
   bool remove_dir(const std::string& path) override;
   bool copy_file(const std::string& from, const std::string& to) override;
   bool rename(const std::string& from, const std::string& to) override;
+  // Folder and file steps of the script (linux_files_ops.cpp).
+  std::optional<std::vector<FolderEntry>> list_folder(const std::string& folder, bool enter_link) override;
+  bool clear_attributes(const std::string& path) override;
+  bool remove_link(const std::string& path) override;
+  bool replace_with_copy(const std::string& from, const std::string& to) override;
+  bool move_file(const std::string& from, const std::string& to) override;
+  bool same_file(const std::string& a, const std::string& b) override;
   std::string temp_dir() override;
   // $PARELIA_SYSTEM_DIR, else $XDG_DATA_HOME/parelia/system (or
   // ~/.local/share/parelia/system); created when missing. Never a folder of
