@@ -1,0 +1,16 @@
+// The copy of one file shared by SUBCOPY and ADRCOPY.
+#pragma once
+
+#include <string>
+
+namespace parelia {
+
+class ScriptRun;
+
+// Copies `source` over `destination` (an existing file there is replaced in
+// one step, a read-only one is not) and clears the copy's attributes, with
+// the prompts of a failed copy and of attributes that cannot be cleared.
+// False when the user stops the run.
+bool copy_into_place(ScriptRun& run, const std::string& source, const std::string& destination);
+
+}  // namespace parelia
