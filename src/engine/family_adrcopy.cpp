@@ -45,8 +45,10 @@ class AdrcopyFamily final : public StepFamily {
       const std::string target = destination + entry.name;
       run.report(file_texts::copy_line(source, target));
       // A link to a folder, a dangling link or a file that has gone since
-      // the folder was read is passed over.
-      if (files.file_exists(source) && !copy_into_place(run, source, target)) return false;
+      // the folder was read is passed over. A plain file is only looked
+      // for again when its copy fails: one look less for every file.
+      if (entry.kind != platform::EntryKind::file && !files.file_exists(source)) continue;
+      if (!copy_into_place(run, source, target, SourceGone::skip)) return false;
     }
     return true;
   }
