@@ -130,11 +130,12 @@ class FileSystem {
   // Removes the link `path` itself (a dangling one too); false when `path`
   // is not a link or cannot be removed.
   virtual bool remove_link(const std::string& path) { (void)path; return false; }
-  // Copies `from` to `to`, replacing an existing `to` in one step: the data
-  // goes to a new file beside `to`, which is renamed into place only when it
-  // is complete, so a failure leaves `to` as it was. A read-only `to` or a
-  // folder is not replaced (false); a link planted at `to` is replaced, never
-  // written through. The copy keeps the source's permission bits.
+  // Copies `from` to `to` so that a failure leaves `to` as it was: an
+  // existing `to` is replaced in one step by a complete copy written beside
+  // it and renamed into place; a new `to` is made exclusively and removed
+  // again when the copy fails. A read-only `to` or a folder is not replaced
+  // (false); a link planted at `to` is replaced, never written through. The
+  // copy keeps the source's permission bits and modification time.
   virtual bool replace_with_copy(const std::string& from, const std::string& to) {
     if (file_exists(to) && (is_read_only(to) || !remove_file(to))) return false;
     return copy_file(from, to);

@@ -156,9 +156,11 @@ TEST(LinuxFileOps, CopyThatFailsHalfWayLeavesTheDestinationAsItWas) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   LinuxFileSystem files;
   const bool copied = files.replace_with_copy(source, dir / "dst/big");
+  const bool copied_new = files.replace_with_copy(source, dir / "dst/new");
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, previous);
   EXPECT_FALSE(copied);
+  EXPECT_FALSE(copied_new);
   EXPECT_EQ(dir.read("dst/big"), "old");
   EXPECT_EQ(names_in(dir / "dst"), (std::vector<std::string>{"big"}));
 }

@@ -97,6 +97,14 @@ int create_sibling(const std::string& target, mode_t mode, std::string& temp) {
   return -1;
 }
 
+// Fills the new file `out` from the open regular file `in` (described by
+// `st`): its data and its modification time. Closes `out`.
+bool fill_copy(int in, const struct stat& st, int out) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  bool ok = copy_data(in, out) && ::futimens(out, times) == 0;
+  return ::close(out) == 0 && ok;
+}
+
 // Copies the open regular file `in` (described by `st`) into a new file
 // beside `target` with the same permission bits and modification time.
 // Returns the new file's name, or empty on failure (nothing is left behind).
@@ -104,14 +112,23 @@ std::string copy_beside(int in, const struct stat& st, const std::string& target
   std::string temp;
   int out = create_sibling(target, st.st_mode & 0777, temp);
   if (out < 0) return {};
-  const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-  bool ok = copy_data(in, out) && ::futimens(out, times) == 0;
-  ok = ::close(out) == 0 && ok;
-  if (!ok) {
+  if (!fill_copy(in, st, out)) {
     ::unlink(temp.c_str());
     return {};
   }
   return temp;
+}
+
+// Copies `in` to `target`, which did not exist a moment ago, under its own
+// name: made exclusively (so nothing that appeared there meanwhile, a link
+// least of all, is written to) and removed again when the copy fails.
+// nullopt when something is there after all.
+std::optional<bool> copy_to_new_name(int in, const struct stat& st, const std::string& target) {
+  int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777);
+  if (out < 0) return errno == EEXIST ? std::nullopt : std::optional<bool>(false);
+  if (fill_copy(in, st, out)) return true;
+  ::unlink(target.c_str());
+  return false;
 }
 
 // rename() that never replaces `to`; where the file system cannot promise
@@ -228,15 +245,23 @@ bool LinuxFileSystem::replace_with_copy(const std::string& from, const std::stri
   if (!source || !target) return false;
   const std::string native = without_trailing_slash(*target);
   struct stat st;
-  if (::lstat(native.c_str(), &st) == 0) {
+  const bool exists = ::lstat(native.c_str(), &st) == 0;
+  if (exists) {
     if (S_ISDIR(st.st_mode)) return false;
     if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return false;  // read-only stays
   }
   int in = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  std::optional<bool> copied;
+  if (!exists) copied = copy_to_new_name(in, st, native);
   std::string temp;
-  if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode)) temp = copy_beside(in, st, native);
+  if (!copied) temp = copy_beside(in, st, native);
   ::close(in);
+  if (copied) return *copied;
   if (temp.empty()) return false;
   // rename() replaces a link planted at the destination by the new file;
   // nothing is written through it.
