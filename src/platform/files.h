@@ -107,14 +107,15 @@ class FileSystem {
   virtual bool rename(const std::string& from, const std::string& to) = 0;  // fails when `to` exists
 
   // Operations of the script's folder and file steps. The defaults build
-  // them from the operations above for doubles that keep no links; the
-  // Linux backend does each without ever following a link it did not
-  // expect.
+  // them from the plain operations of this class, for doubles that keep no
+  // links; the Linux backend does each without ever following a link it
+  // did not expect.
 
-  // All entries of `folder` ("." and ".." left out), each with its kind as
-  // it is on the disk: a link is reported as a link, never as what it points
-  // to; in name order. nullopt when the folder cannot be read. When `folder` is itself a
-  // link, it is entered only with `enter_link` (nullopt otherwise).
+  // All entries of `folder` ("." and ".." left out) in name order, each
+  // with its kind as it is on the disk: a link is reported as a link, never
+  // as what it points to. nullopt when the folder cannot be read. When
+  // `folder` is itself a link, it is entered only with `enter_link`
+  // (nullopt otherwise).
   virtual std::optional<std::vector<FolderEntry>> list_folder(const std::string& folder, bool enter_link) {
     if (!dir_exists(folder) || (!enter_link && is_link(folder))) return std::nullopt;
     std::vector<FolderEntry> out;
