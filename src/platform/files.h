@@ -93,19 +93,6 @@ class FileSystem {
   // already resolved). Returns false on failure.
   virtual bool set_mtime(const std::string& path, std::int64_t unix_seconds) = 0;
 
-  // Entries of `folder` whose names match `pattern` ('*' and '?', without
-  // regard to case; "*.*" matches every name, as on the system). "." and ".."
-  // are never listed. Empty when the folder cannot be read.
-  virtual std::vector<DirEntry> list(const std::string& folder, const std::string& pattern) = 0;
-
-  // Each returns true on success.
-  virtual bool remove_file(const std::string& path) = 0;     // fails for a read-only file
-  virtual bool create_dir(const std::string& path) = 0;       // one level
-  virtual bool create_dirs(const std::string& path) = 0;      // with all missing parents
-  virtual bool remove_dir(const std::string& path) = 0;       // only when empty
-  virtual bool copy_file(const std::string& from, const std::string& to) = 0;  // fails when `to` exists
-  virtual bool rename(const std::string& from, const std::string& to) = 0;  // fails when `to` exists
-
   // Operations of the script's folder and file steps. The defaults build
   // them from the plain operations of this class, for doubles that keep no
   // links; the Linux backend does each without ever following a link it
@@ -147,6 +134,19 @@ class FileSystem {
   virtual bool move_file(const std::string& from, const std::string& to) { return rename(from, to); }
   // True when both paths name the same file (a link counts as itself).
   virtual bool same_file(const std::string& a, const std::string& b) { return native_path(a) == native_path(b); }
+
+  // Entries of `folder` whose names match `pattern` ('*' and '?', without
+  // regard to case; "*.*" matches every name, as on the system). "." and ".."
+  // are never listed. Empty when the folder cannot be read.
+  virtual std::vector<DirEntry> list(const std::string& folder, const std::string& pattern) = 0;
+
+  // Each returns true on success.
+  virtual bool remove_file(const std::string& path) = 0;     // fails for a read-only file
+  virtual bool create_dir(const std::string& path) = 0;       // one level
+  virtual bool create_dirs(const std::string& path) = 0;      // with all missing parents
+  virtual bool remove_dir(const std::string& path) = 0;       // only when empty
+  virtual bool copy_file(const std::string& from, const std::string& to) = 0;  // fails when `to` exists
+  virtual bool rename(const std::string& from, const std::string& to) = 0;  // fails when `to` exists
 
   // The temporary folder, with a trailing separator.
   virtual std::string temp_dir() = 0;
