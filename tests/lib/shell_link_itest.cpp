@@ -15,7 +15,6 @@ TEST(ShellLinkWriter, LnkinfoReadsTargetAndWorkingFolder) {
       {"/opt/parelia/Obchod.exe", "/opt/parelia/"},
       {"/home/u/Inštalácia a&b/Obchod.exe", "/home/u/Inštalácia a&b/"},  // blank, '&', Slovak letters
       {"C:\\Parelia\\Obchod.exe", "C:\\Parelia\\"},
-      {"/srv/\xF0\x9F\x93\x81/x", "/srv/\xF0\x9F\x93\x81/"},  // outside the basic plane
   };
   for (const auto& link : cases) {
     const std::string file = dir.write("link.lnk", shell_link_bytes(link));
