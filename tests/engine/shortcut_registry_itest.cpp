@@ -1,12 +1,15 @@
 // MENU_ZASTUP and REGEDIT on real folders: shortcuts read back with
 // lnkinfo, run-once values in the machine-wide registry store.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <stdexcept>
 
 #include "engine/families.h"
 #include "lib/ini_file.h"
+#include "platform/linux/linux_process.h"
 #include "platform/linux/linux_registry.h"
 #include "platform/linux/linux_shell_folders.h"
 #include "support/engine_harness.h"
@@ -121,6 +124,51 @@ TEST(RegeditFamily, NothingIsWrittenWithoutTheFileAndAStoreThatCannotBeWrittenEn
   h.dir.write("etc", "a file where the store's folder would be");
   auto r = h.make_run();
   EXPECT_THROW(make_regedit_family()->exec(r->run), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace parelia
+
+namespace parelia {
+namespace {
+
+// Definition files name drives and backslashes; programs, shortcuts and the
+// registry get the paths as the disk has them.
+TEST(ProgramAndShortcutSteps, DriveLettersAndBackslashesReachOtherProgramsAsDiskPaths) {
+  EngineHarness h;
+  ShellHome home(h);
+  ::setenv("PARELIA_DRIVE_P", (h.dir / "drive_p").c_str(), 1);
+  h.state.install_path = "P:\\Parelia\\";
+  h.state.installer_dir = "P:\\Kit\\";
+  const std::string program = h.dir.write("drive_p/Parelia/Bin/setup.sh", "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/ran.txt\"\n");
+  ::chmod(program.c_str(), 0755);
+  h.dir.write("drive_p/Kit/old.exe", "x");
+  h.definition(
+      "[INSTAL_1]\nEXERUN=1\nER_PATH_1=CI\nER_SUB_1=Bin\\setup.sh\nER_PARAM_1=C:\\x\n"
+      "MENU_ZASTUP=1\nMZ_SUB_CI_1=Obchod.exe\nMZ_TYP_1=3\nMZ_PARAM_1=P:\\Parelia\\Links\n"
+      "REGEDIT=1\nRE_TYP_1=1\nRE_SUB_CP_1=old.exe\n");
+  platform::LinuxProcess process(0, nullptr);
+  EngineServices real{h.files, process, h.ui, h.clock, h.config, h.bkd, h.host, h.services.shell_folders,
+                      h.services.registry};
+  IniFile script(h.files, h.state.definition_file_path);
+  ScriptRun run(h.state, real, script, h.state.installer_dir, false);
+  run.set_section("INSTAL_1");
+  EXPECT_TRUE(make_exerun_family()->exec(run));
+  EXPECT_TRUE(make_menu_zastup_family()->exec(run));
+  EXPECT_TRUE(make_regedit_family()->exec(run));
+  ::unsetenv("PARELIA_DRIVE_P");
+
+  EXPECT_EQ(h.dir.read("drive_p/Parelia/Bin/ran.txt"), "C:\\x\n");  // parameters are not paths of ours
+  const testing::LnkInfo info = testing::read_lnk(h.dir / "drive_p/Parelia/Links/Obchod.lnk");
+  ASSERT_TRUE(info.read) << info.output;
+  EXPECT_EQ(info.local_path, h.dir / "drive_p/Parelia/Obchod.exe");
+  EXPECT_EQ(info.working_dir, h.dir / "drive_p/Parelia/");
+  const std::string old = h.dir / "drive_p/Kit/old.exe";
+  IniFile store(h.files, h.dir / "etc/parelia/registry.ini");
+  EXPECT_EQ(store.read_string("Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "Delete " + old),
+            "command.com /c del \"" + old + "\"");
+  EXPECT_FALSE(run.failed());
+  EXPECT_TRUE(h.ui.shown.empty());
 }
 
 }  // namespace
