@@ -31,7 +31,7 @@ class AdrcopyFamily final : public StepFamily {
         with_trailing_separator(run.source_dir() + run.read_string("AC_ZDROJ_" + std::to_string(i)));
     auto key = first_set_key(run, {{"AC_CIEL_CS_", "CS"}, {"AC_CIEL_CI_", "CI"}, {"AC_CIEL_CW_", "CW"}}, i);
     if (!key) return true;
-    std::string destination = run.coded_path(key->code, key->value);
+    std::string destination = key_path(run, *key);
     if (destination.empty()) return true;
     // On going on after this prompt each copy below fails with its own.
     if (!ensure_folder(files, destination, true) && !run.ask_continue(file_texts::folder_error(destination)))
@@ -42,11 +42,13 @@ class AdrcopyFamily final : public StepFamily {
     for (const auto& entry : *entries) {
       if (entry.kind == platform::EntryKind::folder || entry.hidden) continue;
       const std::string source = folder + entry.name;
+      // A link to a folder counts as the folder it stands for.
+      if (entry.kind == platform::EntryKind::link && files.dir_exists(source)) continue;
       const std::string target = destination + entry.name;
       run.report(file_texts::copy_line(source, target));
-      // A link to a folder, a dangling link or a file that has gone since
-      // the folder was read is passed over. A plain file is only looked
-      // for again when its copy fails: one look less for every file.
+      // A dangling link or a file that has gone since the folder was read
+      // is passed over. A plain file is only looked for again when its
+      // copy fails: one look less for every file.
       if (entry.kind != platform::EntryKind::file && !files.file_exists(source)) continue;
       if (!copy_into_place(run, source, target, SourceGone::skip)) return false;
     }

@@ -24,8 +24,7 @@ class AdrdelFamily final : public StepFamily {
     if (!key) return {};
     if (key->code.empty()) return key->value;
     // "." stands for the base folder itself.
-    if (key->value == ".") return has_base_folder(run, key->code) ? run.base_folder(key->code) : std::string{};
-    return run.coded_path(key->code, key->value);
+    return key_path(run, *key, true);
   }
 
   static bool delete_item(ScriptRun& run, std::uint16_t i) {

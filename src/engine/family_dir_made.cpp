@@ -24,7 +24,7 @@ class DirMadeFamily final : public StepFamily {
     auto key = first_set_key(run, {{"DIRMD_CS_", "CS"}, {"DIRMD_CI_", "CI"}}, i);
     if (!key || !has_base_folder(run, key->code)) return true;
     if (!ensure_base_folder(run, key->code)) return false;
-    std::string folder = run.coded_path(key->code, key->value);
+    std::string folder = key_path(run, *key);
     if (folder.empty() || ensure_folder(run.services().files, folder, true)) return true;
     return run.ask_continue(file_texts::folder_error(folder));
   }

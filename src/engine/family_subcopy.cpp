@@ -27,7 +27,7 @@ class SubcopyFamily final : public StepFamily {
     if (!key || !has_base_folder(run, key->code)) return true;
     // Only the base folder is made; a folder below it must exist already.
     if (!ensure_base_folder(run, key->code)) return false;
-    const std::string destination = run.coded_path(key->code, key->value);
+    const std::string destination = key_path(run, *key);
     if (destination.empty()) return true;
     run.report(file_texts::copy_line(source, destination));
     if (!run.services().files.file_exists(source))

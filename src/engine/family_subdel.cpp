@@ -33,7 +33,7 @@ class SubdelFamily final : public StepFamily {
                              i);
     if (!key) return {};
     if (key->code.empty()) return key->value;
-    if (key->code == "CS" || key->code == "CI") return run.coded_path(key->code, key->value);
+    if (key->code == "CS" || key->code == "CI") return key_path(run, *key);
     // The explicit shortcut folder is the value itself, a full path like the
     // plain key. The other shortcut folders may not exist on this machine
     // (quick launch never does); a value below a missing one names nothing.

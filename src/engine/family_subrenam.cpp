@@ -25,7 +25,7 @@ class SubrenamFamily final : public StepFamily {
   // The path of the first key set, or empty.
   static std::string item_path(ScriptRun& run, std::initializer_list<PathKey> keys, std::uint16_t i) {
     auto key = first_set_key(run, keys, i);
-    return key ? run.coded_path(key->code, key->value) : std::string{};
+    return key ? key_path(run, *key) : std::string{};
   }
 
   static bool rename_item(ScriptRun& run, std::uint16_t i) {

@@ -24,6 +24,12 @@ bool has_base_folder(ScriptRun& run, const std::string& code) {
   return !trim_blanks(run.base_folder(code)).empty();
 }
 
+std::string key_path(ScriptRun& run, const ChosenKey& key, bool dot_is_base) {
+  if (!has_base_folder(run, key.code)) return {};
+  if (dot_is_base && key.value == ".") return run.base_folder(key.code);
+  return run.coded_path(key.code, key.value);
+}
+
 bool ensure_base_folder(ScriptRun& run, const std::string& code) {
   std::string* base = code == "CI"   ? &run.state().install_path
                       : code == "CS" ? &run.state().server_path

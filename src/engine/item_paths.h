@@ -45,8 +45,14 @@ std::string trimmed_value(ScriptRun& run, const std::string& key);
 std::optional<ChosenKey> first_set_key(ScriptRun& run, std::initializer_list<PathKey> keys, std::uint16_t item);
 
 // True when the base folder of `code` is known: a key below an unknown
-// folder names no path at all (it would act on the current folder).
+// (empty or blank) folder names no path at all, since it would act on the
+// current folder.
 bool has_base_folder(ScriptRun& run, const std::string& code);
+
+// The path `key` names: its base folder followed by its value; with
+// `dot_is_base` the value "." names the base folder itself. Empty when the
+// base folder is not known.
+std::string key_path(ScriptRun& run, const ChosenKey& key, bool dot_is_base = false);
 
 // Ensures `install_path` ("CI") or `server_path` ("CS") with creation,
 // normalising it in the installer state; other codes need nothing. On

@@ -1,15 +1,15 @@
 #include "engine/shortcut_folder.h"
 
 #include "engine/script_run.h"
+#include "engine/vytvor_zastupcu.h"
 
 namespace parelia {
 
-// The shortcut folders are known once the run has the shell folder service;
-// until then no folder is known and such keys name no path.
 std::string shortcut_folder(ScriptRun& run, const std::string& code) {
-  (void)run;
-  (void)code;
-  return {};
+  const ShortcutKind kind = code == "ZM"   ? ShortcutKind::start_menu_programs
+                            : code == "ZI" ? ShortcutKind::desktop
+                                           : ShortcutKind::quick_launch;
+  return Vytvor_Zastupcu(run.services(), "", kind, "", false, "").folder;
 }
 
 }  // namespace parelia

@@ -9,6 +9,7 @@
 
 #include "engine/deletion.h"
 #include "engine/families.h"
+#include "platform/linux/linux_shell_folders.h"
 #include "support/family_cases.h"
 
 namespace parelia {
@@ -156,6 +157,27 @@ TEST(SubdelFamily, DeletesOneFileOrLink) {
        "SUBDEL=2\nSD_CESTA_CI_1=sub\nSD_CESTA_CI_2=none.txt\n", {}, {}, true,
        [](EngineHarness& h) { EXPECT_TRUE(fs::exists(h.dir / "install/sub/s.txt")); }},
   });
+}
+
+TEST(SubdelFamily, DeletesInTheShortcutFoldersOfThisMachine) {
+  EngineHarness h;
+  h.process.env["HOME"] = h.dir / "home";
+  h.dir.write("home/Desktop/old.lnk", "");
+  h.dir.write("home/.local/share/applications/Programy/Parelia/p.lnk", "");
+  h.dir.write("cwd/x.lnk", "");
+  platform::LinuxShellFolders folders(h.process, h.files);
+  h.services.shell_folders = &folders;
+  const fs::path previous = fs::current_path();
+  fs::current_path(h.dir / "cwd");
+  auto family = make_subdel_family();
+  // Quick launch has no folder here: its key names nothing, not ./x.lnk.
+  auto outcome = testing::run_family(
+      h, *family, "SUBDEL=3\nSD_CESTA_ZI_1=old.lnk\nSD_CESTA_ZM_2=Parelia\\p.lnk\nSD_CESTA_ZR_3=x.lnk\n");
+  fs::current_path(previous);
+  EXPECT_TRUE(outcome.prompts.empty());
+  EXPECT_FALSE(fs::exists(h.dir / "home/Desktop/old.lnk"));
+  EXPECT_FALSE(fs::exists(h.dir / "home/.local/share/applications/Programy/Parelia/p.lnk"));
+  EXPECT_TRUE(fs::exists(h.dir / "cwd/x.lnk"));
 }
 
 TEST(Deletion, ReportsEachStepWhenDetailed) {
