@@ -24,7 +24,7 @@ const std::string kDefinition =
     "SHOW_CC=1\r\nCESTA_CONFIG=C:\\Server\\config.ini\r\nVERZIA=12\r\n"
     // Keys in any order: the families run in their fixed order.
     "REGEDIT=1\r\nRE_TYP_1=1\r\nRE_SUB_CP_1=stary.exe\r\n"
-    "SUBDEL=1\r\nSD_CESTA_CI_1=Data\\zbytocny.txt\r\n"
+    "SUBDEL=2\r\nSD_CESTA_CI_1=Data\\zbytocny.txt\r\nSD_CESTA_ZI_2=Star\xfd.lnk\r\n"
     "ADRDEL=1\r\nAD_CESTA_CI_1=Temp\r\n"
     "MENU_ZASTUP=2\r\n"
     "MZ_SUB_CI_1=Bin\\Obchod.exe\r\nMZ_TYP_1=1\r\nMZ_PARAM_1=Parelia\r\n"
@@ -82,6 +82,7 @@ struct SilentInstall {
     // The desktop's document viewer records what it was asked to open.
     executable("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + d + "opened.txt\"\n");
     inst.dir.write("c/Parelia/Temp/stare/x.log", "x");
+    inst.dir.write("home/Desktop/Starý.lnk", "stary zastupca");
     inst.dir.write("c/Server/config.ini", "[UPDATE]\r\nFTP_VERZIA=11\r\n");
     inst.dir.write("c/Druha/zostane.txt", "ostava");
     inst.dir.write("c/Druha/Data/.skryty", "skryty");
@@ -122,6 +123,7 @@ TEST(SilentInstall, EveryFamilyOfTheScriptOnAMappedDrive) {
   EXPECT_FALSE(dir.exists("c/Parelia/Data/sub"));
   EXPECT_FALSE(dir.exists("c/Parelia/Data/zbytocny.txt"));
   EXPECT_FALSE(dir.exists("c/Parelia/Temp"));
+  EXPECT_FALSE(dir.exists("home/Desktop/Starý.lnk"));
 
   // The program ran to its end with its parameters; the document was opened.
   EXPECT_EQ(dir.read("exerun.txt"), "dva slova\n");
