@@ -9,6 +9,7 @@
 #include "engine/definition_keys.h"
 #include "engine/families.h"
 #include "engine/script_run.h"
+#include "lib/dates.h"
 #include "lib/encoding.h"
 #include "lib/profile_ini.h"
 #include "lib/regional_format.h"

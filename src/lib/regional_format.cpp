@@ -5,25 +5,14 @@
 namespace parelia {
 namespace {
 
-std::tm local(std::int64_t unix_seconds) {
-  const std::time_t t = static_cast<std::time_t>(unix_seconds);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return tm;
-}
-
 std::string two_digits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
 
 }  // namespace
 
-std::string short_date(std::int64_t unix_seconds) {
-  const std::tm tm = local(unix_seconds);
-  return std::to_string(tm.tm_mday) + "." + std::to_string(tm.tm_mon + 1) + "." +
-         std::to_string(tm.tm_year + 1900);
-}
-
 std::string long_time(std::int64_t unix_seconds) {
-  const std::tm tm = local(unix_seconds);
+  const std::time_t t = static_cast<std::time_t>(unix_seconds);
+  std::tm tm{};
+  localtime_r(&t, &tm);
   return std::to_string(tm.tm_hour) + ":" + two_digits(tm.tm_min) + ":" + two_digits(tm.tm_sec);
 }
 

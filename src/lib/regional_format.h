@@ -1,5 +1,5 @@
-// Dates and times as a Slovak workstation writes them, whatever the locale
-// of this machine: short date d.M.yyyy, long time H:mm:ss.
+// The time of day as a Slovak workstation writes it, whatever the locale of
+// this machine (the date is in lib/dates.h).
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,7 @@
 
 namespace parelia {
 
-// The local date of `unix_seconds`, e.g. "5.3.2024".
-std::string short_date(std::int64_t unix_seconds);
-// The local time of `unix_seconds`, e.g. "9:05:07".
+// The local long time of `unix_seconds`: "H:mm:ss", e.g. "9:05:07".
 std::string long_time(std::int64_t unix_seconds);
 
 }  // namespace parelia
