@@ -220,8 +220,10 @@ DC_EX_3_1=CREATE TABLE TRETIA (ID INTEGER)
                 "pokračovať?",
                 "Nezadaný parameter konekt v DB Create. Inicializácia DB sa nevykoná. Mám "
                 "pokračovať?",
+                // Composed as well: the pieces follow the user, password and server.
                 "Pripojenie na databázu: Provider=SQLOLEDB.1;Data Source=127.0.0.1,1;Connect "
-                "Timeout=2;Initial Catalog= sa nepodarilo Mám pokračovať?"}));
+                "Timeout=2;Initial Catalog=saheslo" +
+                    env.state.sql_server + " sa nepodarilo Mám pokračovať?"}));
   EXPECT_EQ(env.host.progress_lines.front(), "Pripájam sa na databázu: " + composed);
   EXPECT_EQ(env.host.progress_lines[1], "Vytváram databázu príkazom: CREATE TABLE NOVA (ID INTEGER)");
 }
@@ -234,7 +236,8 @@ class DbRestore : public ::testing::Test {
       : server(system_database_seed() + "INSERT INTO sysdatabases VALUES ('FIRMA_A', 'C:\\a.mdf');",
                {{"sa", "heslo"}}),
         env(server) {
-    setenv("PARELIA_DRIVE_C", server.folder().c_str(), 1);
+    std::filesystem::create_directories(server.folder() / "C");
+    setenv("PARELIA_DRIVE_C", (server.folder() / "C").c_str(), 1);
     env.state.server_path = "  C:\\Server\\Data\\\\ ";
     env.state.show_server_path = 1;
     env.dir.write("prog/zalohy/firma.bak", "backup");
@@ -242,7 +245,7 @@ class DbRestore : public ::testing::Test {
   ~DbRestore() override { unsetenv("PARELIA_DRIVE_C"); }
 
   std::filesystem::path copy_on_server() const {
-    return server.folder() / "Server" / "Data" / "dbres.bak";
+    return server.folder() / "C" / "Server" / "Data" / "dbres.bak";
   }
 
   TdsServer server;
@@ -266,7 +269,7 @@ DR_NAME_1_2=FIRMA_A
   const auto outcome = env.run(*family);
 
   EXPECT_TRUE(outcome.go_on);
-  EXPECT_FALSE(outcome.failed) << (env.ui.shown.empty() ? "" : env.ui.shown[0].text);
+  EXPECT_FALSE(outcome.failed);
   EXPECT_EQ(outcome.counted, 2);
   EXPECT_EQ(env.state.server_path, "C:\\Server\\Data\\");
   const std::string copy = "C:\\Server\\Data\\dbres.bak";
