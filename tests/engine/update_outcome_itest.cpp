@@ -4,6 +4,7 @@
 
 #include "db/update_record.h"
 #include "db_steps_env.h"
+#include "engine/script_engine_core.h"
 #include "engine/update_outcome.h"
 #include "lib/dates.h"
 
@@ -65,6 +66,41 @@ TEST(UpdateOutcome, MarksTheRowOnceAndCloseLeavesItAlone) {
       EXPECT_EQ(env.bkd.ADOQuery13.FieldAsInteger("TYP_PARAM"), c.marked);
     }
     EXPECT_TRUE(env.ui.shown.empty());
+  }
+}
+
+TEST(UpdateOutcome, AModeTwentyTwoRunEndsOnItsPageWithTheRowMarked) {
+  struct RunCase {
+    const char* statement;
+    int marked;
+    int page;
+  };
+  const RunCase cases[] = {{"INSERT INTO BDZS VALUES ('NOVA')", 2, 7},
+                           {"INSERT INTO NIKDE VALUES (1)", 3, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    TdsServer server(kUpdates, {{"kramarova", "kramarova"}, {"sa", "heslo"}});
+    DbStepsEnv env(server);
+    env.state.application_mode = 22;
+    env.state.update_id = 17;
+    env.state.manifest_version = 57;
+    env.definition(std::string("[INSTAL_1]\nDBEDIT=1\nDE_NAME_1=SYSDB\nDE_EXPOC_1=1\nDE_EX_1_1_1=") +
+                   c.statement + "\n");
+    env.ui.answers = {true};
+    ScriptEngineCore engine(env.state, env.services);
+
+    EXPECT_EQ(engine.Instaluj(env.state.installer_dir, false), c.page == 7);
+    EXPECT_EQ(env.host.pages.back(), c.page);
+    const auto statements = server.statements();
+    ASSERT_FALSE(statements.empty());
+    EXPECT_EQ(statements.back(), "UPDATE UPDATES SET TYP_PARAM = " + std::to_string(c.marked) +
+                                     " WHERE ID_UPDATE = 17");
+    EXPECT_EQ(IniFile(env.files, env.state.config_path).read_string("UPDATE", "FTP_VERZIA"),
+              c.marked == 2 ? "57" : "");
+
+    const auto seen = server.journal().size();
+    Oznac_update_pri_zatvoreni(env.state, env.config, env.bkd);
+    EXPECT_EQ(server.journal().size(), seen);
   }
 }
 
