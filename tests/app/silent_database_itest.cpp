@@ -49,9 +49,6 @@ TEST(SilentDatabaseRun, CreatesEditsWritesAndListsTheConfiguration) {
   EXPECT_EQ(run.wait(), 0) << run.out() << run.err();
   EXPECT_EQ(run.out(), "");
 
-  const std::string composed = "Provider=SQLOLEDB.1;Application Name=sa;Workstation ID=heslo;" +
-                               s.server.prefix() + "master";
-  (void)composed;
   const std::vector<JournalEntry> expected = {
       {"master", "LOGIN sa"},
       {"master", "CREATE DATABASE NOVA"},

@@ -217,6 +217,19 @@ TEST_F(SubVyp, NoToTheOverwriteQuestionKeepsTheFileForTheWholeRun) {
   EXPECT_TRUE(server.journal().empty());
 }
 
+TEST_F(SubVyp, AListingFileThatCannotBeMadeIsAFailureTheUserHears) {
+  env.state.listing_file_path = env.dir / "chyba/vypis.txt";
+  env.ui.answers = {true};
+  auto family = make_subvyp_family();
+  const auto outcome = env.run(*family);
+  EXPECT_TRUE(outcome.go_on);
+  EXPECT_TRUE(outcome.failed);
+  EXPECT_EQ(env.ui.texts(), std::vector<std::string>{"Nastala chyba pri vytváraní súboru " +
+                                                     env.dir / "chyba/vypis.txt" +
+                                                     ". Mám pokračovať?"});
+  EXPECT_TRUE(server.journal().empty());
+}
+
 TEST_F(SubVyp, AnElementThatIsNoNumberEndsTheRunWithTheFileClosed) {
   env.definition(R"([INSTAL_1]
 SUBVYP=1
