@@ -106,7 +106,7 @@ DE_EXU_1_2=sql/prikazy.sql
 DE_EXU_1_3=sql/chyba.sql
 )");
   auto family = make_dbedit_family();
-  const auto outcome = env.run(*family, "INSTAL_1", false);
+  const auto outcome = env.run(*family);
 
   EXPECT_TRUE(outcome.go_on);
   EXPECT_FALSE(outcome.failed);
@@ -119,7 +119,15 @@ DE_EXU_1_3=sql/chyba.sql
       "SELECT TEST FROM STAV", commands,
       "SELECT TEST FROM STAV", commands};
   EXPECT_EQ(server.statements(), expected);
-  EXPECT_TRUE(env.host.progress_lines.empty());
+  const auto& lines = env.host.progress_lines;
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 8),
+            (std::vector<std::string>{
+                "1z1/1z3:  Spúšťam príkaz s podmienkou: SELECT TEST FROM STAV",
+                "1z1/1z3: Upravujem databázu FIRMA_A príkazom: INSERT INTO T VALUES (1, 'test')",
+                "1z1/2z3: Načítavam príkazový súbor: sql/prikazy.sql",
+                "1z1/2z3: Upravujem databázu FIRMA_A príkazom zo súboru: sql/prikazy.sql",
+                "1/1: Pripájam sa na databázu: " + server.prefix() + "FIRMA_B"}));
   EXPECT_TRUE(env.ui.shown.empty());
 }
 
