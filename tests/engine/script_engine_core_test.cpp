@@ -172,6 +172,8 @@ TEST_F(Instaluj, VersionOfACompleteRun) {
 TEST_F(Instaluj, OnlineUpdateModesLeaveTheVersionToTheUpdateRecord) {
   h.definition("[INSTAL_1]\nSUBCOPY=1\nVERZIA=12\n");
   h.state.application_mode = 22;
+  // The update record writes the manifest's version, never VERZIA.
+  h.state.manifest_version = 5;
   EXPECT_TRUE(run());
   EXPECT_EQ(recorded_version(), "5");
 }

@@ -70,7 +70,8 @@ CREATE TABLE sysdatabases (NAME TEXT COLLATE NOCASE, FILENAME TEXT);
 CREATE TABLE sysusers (dbname TEXT COLLATE NOCASE, name TEXT);
 )";
 
-TdsServer::TdsServer(const std::string& seed, const std::map<std::string, std::string>& logins)
+TdsServer::TdsServer(const std::string& seed, const std::map<std::string, std::string>& logins,
+                     const TdsFaults& faults)
     : folder_(make_folder()) {
   std::ofstream(folder_ / "seed.sql") << seed;
   std::ofstream(folder_ / "journal.txt");
@@ -82,6 +83,14 @@ TdsServer::TdsServer(const std::string& seed, const std::map<std::string, std::s
   for (const auto& [user, password] : logins) {
     args.push_back("--login");
     args.push_back(user + "=" + password);
+  }
+  for (const auto& pattern : faults.failing) {
+    args.push_back("--fail");
+    args.push_back(pattern);
+  }
+  if (!faults.stop_on.empty()) {
+    args.push_back("--stop-on");
+    args.push_back(faults.stop_on);
   }
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

@@ -18,6 +18,16 @@ struct JournalEntry {
   bool operator==(const JournalEntry&) const = default;
 };
 
+// How the server misbehaves on purpose.
+struct TdsFaults {
+  // A batch in which one of these regular expressions (Python syntax) is
+  // found is refused with an error; it is still journalled.
+  std::vector<std::string> failing;
+  // A batch in which this expression is found is journalled, then the server
+  // goes away without answering: a server switched off half-way.
+  std::string stop_on;
+};
+
 class TdsServer {
  public:
   // The system tables with SQL Server's names, empty: BDZS, BKDS, UPDATES,
@@ -27,8 +37,11 @@ class TdsServer {
 
   // Starts the server with `seed` (SQLite statements run once at start) and
   // the accepted logins (user -> password). Waits at most 10 s for it to
-  // report its port; throws std::runtime_error when it does not.
-  TdsServer(const std::string& seed, const std::map<std::string, std::string>& logins);
+  // report its port; throws std::runtime_error when it does not. A line
+  // "-- database: NAME" in the seed starts tables of database NAME's own;
+  // what comes before it is shared by all other databases.
+  TdsServer(const std::string& seed, const std::map<std::string, std::string>& logins,
+            const TdsFaults& faults = {});
   // Stops the server and removes its files.
   ~TdsServer();
   TdsServer(const TdsServer&) = delete;
