@@ -15,7 +15,7 @@
 #include "platform/linux/linux_files.h"
 #include "platform/linux/linux_process.h"
 #include "platform/linux/odbc_connection.h"
-#include "wizard/basic_page_builder.h"
+#include "wizard/wizard_page_builder.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   log.write("Štart: " + process.program_path());
 
   InstallerState state;
-  BasicPageBuilder pages(state, files);
+  WizardPageBuilder pages(state, files);
   Services services{files, process, ui, clock, nullptr, &log};
   if (windows) {
     services.make_main_window = [&]() -> std::unique_ptr<platform::MainWindow> {

@@ -17,7 +17,8 @@ THlavne_okno::THlavne_okno(InstallerState& state, Services& services, SystemConf
       bkd_(bkd),
       window_(std::move(window)),
       parts_(parts),
-      config_(config) {
+      config_(config),
+      navigation_(state, *this, services.files, parts.engine, parts.update) {
   if (window_) {
     window_->set_events(this);
     window_->set_caption("Inštalátor");
@@ -59,17 +60,21 @@ void THlavne_okno::FormShow() {
 void THlavne_okno::Nastav_Okno(std::uint8_t page) {
   if (page != 0) state_.current_page = page;
   const std::string shown = parts_.pages ? parts_.pages->write_page(state_.current_page) : std::string{};
-  if (window_) {
-    if (!shown.empty()) window_->load_page(services_.files.native_path(shown));
-    window_->repaint();
-  }
+  if (!shown.empty()) Otvor_Stranku(shown, 3);
+  if (window_) window_->repaint();
+}
+
+void THlavne_okno::Otvor_Stranku(const std::string& path, std::uint8_t count) {
+  // The frameset and its two frames each pass the navigation hook once.
+  state_.pending_navigations = count;
+  if (window_) window_->load_page(services_.files.native_path(path));
 }
 
 void THlavne_okno::progress_line(const std::string& text) {
   if (services_.log) services_.log->write(text);
   state_.progress_text = text;
   Nastav_Okno(5);
-  wait_with_messages(services_.clock, 1500);
+  parelia::wait_with_messages(services_.clock, 1500);
 }
 
 bool THlavne_okno::FormCloseQuery(bool ask) {

@@ -27,6 +27,7 @@ class LinuxFileSystem : public FileSystem {
   bool is_read_only(const std::string& path) override;
   std::optional<std::string> read_file(const std::string& path) override;
   bool write_file(const std::string& path, std::string_view bytes) override;
+  bool write_private_file(const std::string& path, std::string_view bytes) override;
   bool append_file(const std::string& path, std::string_view bytes) override;
   std::unique_ptr<ReadStream> open_read(const std::string& path) override;
   std::unique_ptr<WriteStream> open_write(const std::string& path) override;
