@@ -8,6 +8,7 @@
 #include "app/entry.h"
 #include "lib/paths.h"
 #include "app/run_log.h"
+#include "lib/tbs_core_polyglot.h"
 #include "platform/linux/console_ui.h"
 #include "platform/linux/glib_clock.h"
 #include "platform/linux/gtk_main_window.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
   platform::LinuxFileSystem files;
   platform::LinuxProcess process(argc, argv);
   platform::GlibClock clock;
+  // Before any window: the language file of the working folder, if any.
+  TbsCorePolyglot polyglot(files);
 
   const bool windows = use_windows(&argc, &argv);
   std::unique_ptr<platform::GtkUi> gtk_ui;

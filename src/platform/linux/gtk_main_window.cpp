@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "lib/tbs_core_polyglot.h"
 #include "platform/linux/form_capture_script.h"
 #include "platform/linux/gtk_ui.h"
 
@@ -20,7 +21,7 @@ GtkMainWindow::GtkMainWindow() {
   gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(header_), "menu:minimize,close");
   gtk_header_bar_set_title(GTK_HEADER_BAR(header_), "Inštalátor");
   help_button_ = gtk_button_new_with_label("?");
-  gtk_widget_set_tooltip_text(help_button_, "Návod");
+  gtk_widget_set_tooltip_text(help_button_, ui_text(UiText::help).c_str());
   g_signal_connect(help_button_, "clicked", G_CALLBACK(on_help_clicked), this);
   gtk_header_bar_pack_end(GTK_HEADER_BAR(header_), help_button_);
   gtk_widget_set_no_show_all(help_button_, TRUE);
