@@ -27,7 +27,16 @@ struct Wizard {
   Installation inst{kWithWindows};
   std::string window;
 
-  std::string page_file() { return cp1250_to_utf8(inst.dir.read("tmp/instalt.lk~1")); }
+  // The page frame, wherever in the temporary folder the workspace keeps it.
+  std::string page_file() {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(inst.dir / "tmp", ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->path().filename().string().starts_with("instalt.lk~"))
+        return cp1250_to_utf8(inst.dir.read(std::filesystem::relative(it->path(), inst.dir.path()).string()));
+    }
+    return {};
+  }
   bool shows(int page) { return page_file().find("http://i" + std::to_string(page) + "/") != std::string::npos; }
   bool logged(const std::string& text) { return inst.dir.read("run.log").find(text) != std::string::npos; }
   // Waits for page `page` to be written and gives the browser a moment to draw it.
