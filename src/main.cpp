@@ -9,6 +9,7 @@
 #include "lib/paths.h"
 #include "app/run_log.h"
 #include "lib/tbs_core_polyglot.h"
+#include "engine/script_engine_core.h"
 #include "platform/linux/console_ui.h"
 #include "platform/linux/glib_clock.h"
 #include "platform/linux/gtk_main_window.h"
@@ -90,6 +91,9 @@ int main(int argc, char** argv) {
   TBKD_frm bkd(ui, database, config, files);
   MainWindowParts parts;
   parts.pages = &pages;
+  parts.make_engine = [&](EngineHost& host) -> std::unique_ptr<ScriptEngine> {
+    return std::make_unique<ScriptEngineCore>(state, EngineServices{files, process, ui, clock, config, bkd, host});
+  };
   const int status = run_installer(state, services, config, bkd, parts);
   if (gtk_ui) gtk_ui->set_parent(nullptr);
   log.write("Koniec, stav " + std::to_string(status));

@@ -1,6 +1,7 @@
 // What the wizard's navigation asks of the main window.
 #include "app/hlavne_okno.h"
 #include "app/run_log.h"
+#include "lib/callback_guard.h"
 #include "wizard/installation_parameters.h"
 
 namespace parelia {
@@ -28,8 +29,10 @@ void THlavne_okno::log(const std::string& text) {
 }
 
 void THlavne_okno::run_when_idle(std::function<void()> task) {
-  if (window_) window_->run_when_idle(std::move(task));
-  else task();
+  // Runs from the toolkit's loop, which must never see an error.
+  auto guarded = [this, task = std::move(task)] { run_guarded(services_.ui, task); };
+  if (window_) window_->run_when_idle(std::move(guarded));
+  else guarded();
 }
 
 }  // namespace parelia

@@ -35,6 +35,9 @@ class WizardNavigation {
   // handled is ignored and logged.
   void act(const std::string& url, const std::string& post_data);
 
+  // The script engine, when it is made after the navigation.
+  void set_engine(ScriptEngine* engine) { engine_ = engine; }
+
   // Whether an operation started by a press is running.
   bool busy() const { return busy_; }
 
