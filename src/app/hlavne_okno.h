@@ -125,6 +125,9 @@ class THlavne_okno : public platform::MainWindowEvents, public EngineHost, publi
   void on_before_navigate(const std::string& url, const std::string& post_data, bool& cancel) override {
     navigation_.P_WBRSBeforeNavigate2(url, post_data, cancel);
   }
+  void on_form_submitted(const std::string& url, const std::string& post_data) override {
+    navigation_.form_submitted(url, post_data);
+  }
 
   // WizardHost
   void repaint() override;

@@ -25,6 +25,13 @@ class MainWindowEvents {
     (void)post_data;
     (void)cancel;
   }
+  // A form of the page was submitted and stopped before it navigated: the
+  // address it was sent to (with the query for method "get") and, for
+  // method "post", its body. By default it is one more navigation.
+  virtual void on_form_submitted(const std::string& url, const std::string& post_data) {
+    bool cancel = false;
+    on_before_navigate(url, post_data, cancel);
+  }
 };
 
 class MainWindow {

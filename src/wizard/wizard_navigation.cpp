@@ -48,6 +48,14 @@ void WizardNavigation::P_WBRSBeforeNavigate2(const std::string& url, const std::
   host_.run_when_idle([this, url, post_data] { act(url, post_data); });
 }
 
+void WizardNavigation::form_submitted(const std::string& url, const std::string& post_data) {
+  if (url.find(kPseudoUrl) == std::string::npos) {
+    host_.log("Formulár mimo sprievodcu zastavený: " + url.substr(0, url.find('?')));
+    return;
+  }
+  host_.run_when_idle([this, url, post_data] { act(url, post_data); });
+}
+
 void WizardNavigation::act(const std::string& url, const std::string& post_data) {
   const std::size_t at = url.find(kPseudoUrl);
   if (at == std::string::npos) return;

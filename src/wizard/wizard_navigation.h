@@ -30,6 +30,11 @@ class WizardNavigation {
   // wizard submission is acted on once the browser's event has returned.
   void P_WBRSBeforeNavigate2(const std::string& url, const std::string& post_data, bool& cancel);
 
+  // A form submission the browser stopped in the page. It loads nothing, so
+  // it never takes one of the page loads the counter lets through: a press
+  // while a page loads is not lost and no frame of that page goes missing.
+  void form_submitted(const std::string& url, const std::string& post_data);
+
   // Acts on one cancelled navigation to `url` (the part after the counter
   // and the cancel). A press that arrives while an earlier one is still being
   // handled is ignored and logged.

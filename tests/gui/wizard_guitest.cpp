@@ -51,7 +51,9 @@ struct Wizard {
     for (int attempt = 0; attempt < 3; ++attempt) {
       run_tool({"xdotool", "windowfocus", "--sync", window});
       click_at(window, kPageCornerX, kPageCornerY);
-      for (const auto& key : keys) run_tool({"xdotool", "key", key});
+      std::vector<std::string> command{"xdotool", "key", "--delay", "5"};
+      command.insert(command.end(), keys.begin(), keys.end());
+      run_tool(command);
       if (wait_until([&] { return shows(next); }, 10s)) return wait_for_page(next);
     }
     return false;
@@ -116,6 +118,32 @@ TEST(WizardGui, WalkFromWelcomeToStartWithBothMethods) {
     press(question, "Return");  // "Áno"
     EXPECT_EQ(run.wait(20s), 0);
   }
+}
+
+TEST(WizardGui, ADoublePressOnExecuteRunsOnce) {
+  Wizard w;
+  w.inst.dir.write("prog/instalator.INI",
+                   "[SETUP]\r\nINST_MOD=11\r\nNAZOV_OKNA=Dvakrat\r\n[INSTAL_1]\r\nNAZOV=Modul\r\n");
+  ChildProcess run = w.inst.start();
+  w.window = find_window("Dvakrat ver.:10", 40s);
+  if (w.window.empty()) run.wait(5s);
+  ASSERT_FALSE(w.window.empty()) << run.err() << w.inst.dir.read("run.log");
+  ASSERT_TRUE(w.wait_for_page(1));
+  ASSERT_TRUE(w.keys_to({"Tab", "Tab", "Return"}, 4)) << w.page_file();
+  // "Vykonaj" is the third button; Return twice in quick succession.
+  ASSERT_TRUE(w.keys_to({"Tab", "Tab", "Tab", "Return", "Return"}, 5)) << w.page_file();
+  ASSERT_TRUE(wait_until([&] { return w.shows(7); }, 60s)) << w.page_file();
+  EXPECT_GT(screenshot("wizard-double-press-result.png"), 0u);
+  const std::string log = w.inst.dir.read("run.log");
+  std::size_t runs = 0;
+  for (std::size_t at = log.find("Vykonávam proces"); at != std::string::npos;
+       at = log.find("Vykonávam proces", at + 1))
+    ++runs;
+  EXPECT_EQ(runs, 1u) << log;
+  // Whether the second press reached the page before the progress page replaced it.
+  RecordProperty("second_press_ignored", log.find("sa nevykoná") != std::string::npos ? "yes" : "no");
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.wait(20s), 0);
 }
 
 TEST(WizardGui, DatabaseValueShownAndPostedBackIntact) {

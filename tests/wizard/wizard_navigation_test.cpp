@@ -366,6 +366,18 @@ TEST(WizardNavigation, APressDuringARunIsIgnoredAndLogged) {
   EXPECT_EQ(w.update.calls, 1);
 }
 
+TEST(WizardNavigation, ASubmissionWhilePagesLoadIsNotTakenForALoad) {
+  Wizard w;
+  w.state.form_method = "post";
+  w.state.pending_navigations = 2;
+  w.nav.form_submitted("http://i1/", "action=Pokra%E8uj" + kHidden + '\0');
+  EXPECT_EQ(w.state.pending_navigations, 2);
+  w.host.run_idle();
+  EXPECT_EQ(w.host.calls, std::vector<std::string>{"page 2"});
+  w.nav.form_submitted("https://example.com/form", "a=1&");
+  EXPECT_EQ(w.host.calls.size(), 1u);
+}
+
 TEST(WizardNavigation, AnActionIsTakenOnlyAfterTheBrowserEvent) {
   Wizard w;
   w.state.form_method = "post";

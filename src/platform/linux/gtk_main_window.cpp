@@ -101,8 +101,7 @@ void GtkMainWindow::on_form_submitted(WebKitUserContentManager*, WebKitJavascrip
   g_free(text);
   const std::size_t line_end = message.find('\n');
   if (line_end == std::string::npos) return;
-  bool cancel = false;  // the submission itself was already stopped in the page
-  if (me->events_) me->events_->on_before_navigate(message.substr(0, line_end), message.substr(line_end + 1), cancel);
+  if (me->events_) me->events_->on_form_submitted(message.substr(0, line_end), message.substr(line_end + 1));
 }
 
 void GtkMainWindow::run_when_idle(std::function<void()> task) {
