@@ -132,6 +132,7 @@ TEST(WizardGui, ADoublePressOnExecuteRunsOnce) {
   ASSERT_TRUE(w.keys_to({"Tab", "Tab", "Return"}, 4)) << w.page_file();
   // "Vykonaj" is the third button; Return twice in quick succession.
   ASSERT_TRUE(w.keys_to({"Tab", "Tab", "Tab", "Return", "Return"}, 5)) << w.page_file();
+  run_tool({"import", "-window", "root", std::filesystem::current_path() / "wizard-progress.png"});
   ASSERT_TRUE(wait_until([&] { return w.shows(7); }, 60s)) << w.page_file();
   EXPECT_GT(screenshot("wizard-double-press-result.png"), 0u);
   const std::string log = w.inst.dir.read("run.log");
