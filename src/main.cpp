@@ -16,6 +16,8 @@
 #include "platform/linux/gtk_ui.h"
 #include "platform/linux/linux_files.h"
 #include "platform/linux/linux_process.h"
+#include "platform/linux/linux_registry.h"
+#include "platform/linux/linux_shell_folders.h"
 #include "platform/linux/odbc_connection.h"
 #include "wizard/wizard_page_builder.h"
 
@@ -91,8 +93,13 @@ int main(int argc, char** argv) {
   TBKD_frm bkd(ui, database, config, files);
   MainWindowParts parts;
   parts.pages = &pages;
+  platform::LinuxShellFolders shell_folders(process, files);
+  platform::LinuxRegistry registry(process, files);
   parts.make_engine = [&](EngineHost& host) -> std::unique_ptr<ScriptEngine> {
-    return std::make_unique<ScriptEngineCore>(state, EngineServices{files, process, ui, clock, config, bkd, host});
+    EngineServices engine_services{files, process, ui, clock, config, bkd, host};
+    engine_services.shell_folders = &shell_folders;
+    engine_services.registry = &registry;
+    return std::make_unique<ScriptEngineCore>(state, engine_services);
   };
   const int status = run_installer(state, services, config, bkd, parts);
   if (gtk_ui) gtk_ui->set_parent(nullptr);

@@ -1,24 +1,36 @@
-// ADRDEL: folder trees deleted.
+// ADRDEL: folders deleted with everything in them.
 #include <memory>
 #include <string>
 
+#include "engine/deletion.h"
 #include "engine/families.h"
+#include "engine/item_paths.h"
 #include "engine/script_run.h"
 
 namespace parelia {
 namespace {
 
-// Placeholder until the family's items are implemented: counts its work and
-// runs nothing.
 class AdrdelFamily final : public StepFamily {
  public:
   const char* name() const override { return "ADRDEL"; }
-  std::uint16_t count(ScriptRun& run) override {
-    return run.key_count("ADRDEL");
-  }
+  std::uint16_t count(ScriptRun& run) override { return run.key_count("ADRDEL"); }
   bool exec(ScriptRun& run) override {
-    (void)run;
-    return true;
+    return for_each_item(run, "ADRDEL", [&](std::uint16_t i) { return delete_item(run, i); });
+  }
+
+ private:
+  static std::string item_path(ScriptRun& run, std::uint16_t i) {
+    auto key = first_set_key(run, {{"AD_CESTA_", ""}, {"AD_CESTA_CS_", "CS"}, {"AD_CESTA_CI_", "CI"}}, i);
+    if (!key) return {};
+    if (key->code.empty()) return key->value;
+    // "." stands for the base folder itself.
+    if (key->value == ".") return has_base_folder(run, key->code) ? run.base_folder(key->code) : std::string{};
+    return run.coded_path(key->code, key->value);
+  }
+
+  static bool delete_item(ScriptRun& run, std::uint16_t i) {
+    const std::string path = item_path(run, i);
+    return path.empty() || Zmaz_Priecinok(run, path);
   }
 };
 

@@ -1,23 +1,37 @@
-// SUBRUN: files opened with their program, without waiting.
+// SUBRUN: files opened with their application, not waited for.
 #include <memory>
 #include <string>
 
 #include "engine/families.h"
+#include "engine/program_path.h"
 #include "engine/script_run.h"
+#include "platform/files.h"
+#include "platform/process.h"
 
 namespace parelia {
 namespace {
 
-// Placeholder until the family's items are implemented: counts its work and
-// runs nothing.
 class SubrunFamily final : public StepFamily {
  public:
   const char* name() const override { return "SUBRUN"; }
-  std::uint16_t count(ScriptRun& run) override {
-    return run.key_count("SUBRUN");
-  }
+  std::uint16_t count(ScriptRun& run) override { return run.key_count("SUBRUN"); }
+
   bool exec(ScriptRun& run) override {
-    (void)run;
+    const std::uint16_t items = run.key_count("SUBRUN");
+    for (std::uint32_t i = 1; i <= items; ++i) {
+      const std::string n = std::to_string(i);
+      run.advance();
+      const std::string path = program_path(run, run.read_string("SR_PATH_" + n), run.read_string("SR_SUB_" + n));
+      if (path.empty()) continue;
+      run.report("Spúšťam súbor: " + path);
+      auto& files = run.services().files;
+      if (files.file_exists(path)) {
+        run.services().process.open_document(files.native_path(path));  // the result does not matter
+      } else if (!run.ask_continue("Neexistuje spúšťaný súbor " + path +
+                                   ". Spustenie sa nevykoná. Mám pokračovať?")) {
+        return false;
+      }
+    }
     return true;
   }
 };

@@ -20,6 +20,8 @@ namespace platform {
 class Clock;
 class FileSystem;
 class Process;
+class Registry;
+class ShellFolders;
 class UserInterface;
 }  // namespace platform
 
@@ -33,6 +35,10 @@ struct EngineServices {
   SystemConfig& config;
   TBKD_frm& bkd;
   EngineHost& host;
+  // Shortcut folders and the registry store; a run without them finds no
+  // shortcut folder and cannot write the registry.
+  platform::ShellFolders* shell_folders = nullptr;
+  platform::Registry* registry = nullptr;
 };
 
 class ScriptRun {

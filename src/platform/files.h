@@ -21,6 +21,15 @@ struct DirEntry {
   bool is_hidden = false;  // begins with "." (the hidden attribute of the system)
 };
 
+// What a folder entry is, seen without following a link.
+enum class EntryKind { file, folder, link, other };
+
+struct FolderEntry {
+  std::string name;  // the name as stored on disk, without folder
+  EntryKind kind = EntryKind::file;
+  bool hidden = false;  // begins with "." (the hidden attribute of the system)
+};
+
 struct FileStamp {
   std::uint64_t size = 0;
   std::int64_t mtime_ns = 0;
@@ -90,6 +99,48 @@ class FileSystem {
   // Sets the modification time (seconds since the epoch, local wall clock
   // already resolved). Returns false on failure.
   virtual bool set_mtime(const std::string& path, std::int64_t unix_seconds) = 0;
+
+  // Operations of the script's folder and file steps. The defaults build
+  // them from the plain operations of this class, for doubles that keep no
+  // links; the Linux backend does each without ever following a link it
+  // did not expect.
+
+  // All entries of `folder` ("." and ".." left out) in name order, each
+  // with its kind as it is on the disk: a link is reported as a link, never
+  // as what it points to. nullopt when the folder cannot be read. When
+  // `folder` is itself a link, it is entered only with `enter_link`
+  // (nullopt otherwise).
+  virtual std::optional<std::vector<FolderEntry>> list_folder(const std::string& folder, bool enter_link) {
+    if (!dir_exists(folder) || (!enter_link && is_link(folder))) return std::nullopt;
+    std::vector<FolderEntry> out;
+    for (const auto& e : list(folder, "*.*"))
+      out.push_back({e.name, e.is_dir ? EntryKind::folder : EntryKind::file, e.is_hidden});
+    return out;
+  }
+  // Clears the attributes of a file: a read-only file gets its owner's
+  // write permission, every other mode bit stays. A link is left alone (it
+  // has no attributes of its own and its target is not changed). False when
+  // a read-only file could not be made writable or nothing is there.
+  virtual bool clear_attributes(const std::string& path) { return file_exists(path) || is_link(path); }
+  // Removes the link `path` itself (a dangling one too); false when `path`
+  // is not a link or cannot be removed.
+  virtual bool remove_link(const std::string& path) { (void)path; return false; }
+  // Copies `from` to `to` so that a failure leaves `to` as it was: an
+  // existing `to` is replaced in one step by a complete copy written beside
+  // it and renamed into place; a new `to` is made exclusively and removed
+  // again when the copy fails. A read-only `to` or a folder is not replaced
+  // (false); a link planted at `to` is replaced, never written through. The
+  // copy keeps the source's permission bits and modification time.
+  virtual bool replace_with_copy(const std::string& from, const std::string& to) {
+    if (file_exists(to) && (is_read_only(to) || !remove_file(to))) return false;
+    return copy_file(from, to);
+  }
+  // Moves (renames) a file; fails when `to` exists. Across file systems the
+  // file is copied beside `to`, renamed into place and then deleted at
+  // `from`; when the deletion fails the copy is taken back.
+  virtual bool move_file(const std::string& from, const std::string& to) { return rename(from, to); }
+  // True when both paths name the same file (a link counts as itself).
+  virtual bool same_file(const std::string& a, const std::string& b) { return native_path(a) == native_path(b); }
 
   // Entries of `folder` whose names match `pattern` ('*' and '?', without
   // regard to case; "*.*" matches every name, as on the system). "." and ".."

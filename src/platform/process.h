@@ -2,12 +2,30 @@
 // the broadcast to running modules, and starting other programs.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace parelia::platform {
+
+// A program started by `Process::start_program`.
+class RunningProgram {
+ public:
+  virtual ~RunningProgram() = default;
+  // Waits at most `ms` milliseconds for the program to end. Returns true
+  // once it has ended (also on every later call).
+  virtual bool wait(std::uint32_t ms) = 0;
+};
+
+// The outcome of starting a program: the program, or the system's text of
+// why it could not be started.
+struct ProgramStart {
+  std::unique_ptr<RunningProgram> program;
+  std::string error;
+};
 
 class Process {
  public:
@@ -27,6 +45,12 @@ class Process {
   // Sends the registered message `name` to every top-level window of the
   // desktop, both parameters 0. Does nothing where there is no desktop.
   virtual void broadcast(const std::string& name) = 0;
+
+  // Starts the program file `path` (a path on the disk) with `arguments`
+  // exactly as given, no shell in between, in the current folder. A file
+  // that cannot be executed is a failure.
+  virtual ProgramStart start_program(const std::string& path,
+                                     const std::vector<std::string>& arguments) = 0;
 
   // Opens a document with the desktop's default application.
   // Returns false when it could not be started.

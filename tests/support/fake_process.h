@@ -1,10 +1,12 @@
 // A scripted process: a chosen program path and arguments, markers held by
 // other processes for a number of probes, and a record of the broadcasts and
-// opened documents.
+// opened documents; started programs end after a chosen number of waits.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,17 @@ class FakeProcess : public platform::Process {
   std::vector<std::string> opened_documents;
   std::function<void()> termination_handler;
 
+  struct StartedProgram {
+    std::string path;
+    std::vector<std::string> arguments;
+  };
+  std::vector<StartedProgram> started;
+  // Waits a started program takes to end (each wait one slice of the caller).
+  std::uint32_t program_waits = 0;
+  std::uint32_t waits = 0;  // every wait call, over all programs
+  // When set, starting fails with this text.
+  std::optional<std::string> start_error;
+
   std::string program_path() override { return program; }
   std::vector<std::string> arguments() override { return args; }
   std::optional<std::string> environment(const std::string& name) override {
@@ -40,11 +53,38 @@ class FakeProcess : public platform::Process {
     return true;
   }
   void broadcast(const std::string& name) override { broadcasts.push_back(name); }
+  platform::ProgramStart start_program(const std::string& path,
+                                       const std::vector<std::string>& arguments) override {
+    platform::ProgramStart result;
+    if (start_error) {
+      result.error = *start_error;
+      return result;
+    }
+    started.push_back({path, arguments});
+    result.program = std::make_unique<Program>(*this, program_waits);
+    return result;
+  }
   bool open_document(const std::string& path) override {
     opened_documents.push_back(path);
     return true;
   }
   void on_termination(std::function<void()> handler) override { termination_handler = std::move(handler); }
+
+ private:
+  class Program : public platform::RunningProgram {
+   public:
+    Program(FakeProcess& owner, std::uint32_t waits_left) : owner_(owner), left_(waits_left) {}
+    bool wait(std::uint32_t) override {
+      ++owner_.waits;
+      if (left_ == 0) return true;
+      --left_;
+      return left_ == 0;
+    }
+
+   private:
+    FakeProcess& owner_;
+    std::uint32_t left_;
+  };
 };
 
 }  // namespace parelia::testing

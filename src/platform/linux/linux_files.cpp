@@ -128,12 +128,22 @@ std::optional<std::string> LinuxFileSystem::map(const std::string& path) const {
     if (p.empty() || p[0] != '/') p = "/" + p;
     p = root + p;
   }
+  // A path that is there as written needs no search (the common case, and
+  // the one a copy of thousands of files takes for every name).
+  if (path_exists(p)) return p;
   // Resolve each component; once one is missing, the rest stays as given.
   std::string out;
   std::size_t i = 0;
   if (!p.empty() && p[0] == '/') {
     out = "/";
     i = 1;
+  }
+  // A new name in a folder that is there as written (a file about to be
+  // made): only that name is left to look for.
+  const std::size_t last = p.size() < 2 ? std::string::npos : p.find_last_of('/', p.size() - 2);
+  if (last != std::string::npos && last > 0 && path_exists(p.substr(0, last))) {
+    out = p.substr(0, last + 1);
+    i = last + 1;
   }
   bool resolving = true;
   while (i <= p.size()) {

@@ -33,6 +33,13 @@ class LinuxFileSystem : public FileSystem {
   std::unique_ptr<WriteStream> open_write(const std::string& path) override;
   bool set_mtime(const std::string& path, std::int64_t unix_seconds) override;
   std::vector<DirEntry> list(const std::string& folder, const std::string& pattern) override;
+  // Folder and file steps of the script (linux_files_ops.cpp).
+  std::optional<std::vector<FolderEntry>> list_folder(const std::string& folder, bool enter_link) override;
+  bool clear_attributes(const std::string& path) override;
+  bool remove_link(const std::string& path) override;
+  bool replace_with_copy(const std::string& from, const std::string& to) override;
+  bool move_file(const std::string& from, const std::string& to) override;
+  bool same_file(const std::string& a, const std::string& b) override;
   bool remove_file(const std::string& path) override;
   bool create_dir(const std::string& path) override;
   bool create_dirs(const std::string& path) override;

@@ -19,6 +19,10 @@ class LinuxProcess : public Process {
   std::optional<std::string> environment(const std::string& name) override;
   bool create_marker(const std::string& name) override;
   void broadcast(const std::string& name) override;
+  // posix_spawn, the standard input from /dev/null so that a started
+  // program never takes the answers meant for the installer
+  // (linux_program_start.cpp).
+  ProgramStart start_program(const std::string& path, const std::vector<std::string>& arguments) override;
   bool open_document(const std::string& path) override;
   void on_termination(std::function<void()> handler) override;
 

@@ -1,0 +1,95 @@
+// Starting a program and waiting for its end: posix_spawn, then a pidfd
+// polled for the caller's slice so that the wait costs no busy loop.
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "platform/linux/linux_process.h"
+
+extern char** environ;
+
+namespace parelia::platform {
+namespace {
+
+class SpawnedProgram : public RunningProgram {
+ public:
+  explicit SpawnedProgram(pid_t pid) : pid_(pid) {
+    pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  }
+  ~SpawnedProgram() override {
+    if (pidfd_ >= 0) ::close(pidfd_);
+  }
+
+  bool wait(std::uint32_t ms) override {
+    if (ended_) return true;
+    if (reap()) return true;
+    if (pidfd_ >= 0) {
+      pollfd pending{pidfd_, POLLIN, 0};
+      ::poll(&pending, 1, static_cast<int>(ms));
+    } else {
+      ::usleep(ms * 1000);  // kernels without pidfd
+    }
+    return reap();
+  }
+
+ private:
+  bool reap() {
+    int status = 0;
+    pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    // ECHILD: someone else reaped it (or children are ignored): it has ended.
+    if (done == pid_ || (done < 0 && errno == ECHILD)) ended_ = true;
+    return ended_;
+  }
+
+  pid_t pid_;
+  int pidfd_ = -1;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+ProgramStart LinuxProcess::start_program(const std::string& path, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGCHLD);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  pid_t pid = 0;
+  // posix_spawn (not the PATH-searching variant): the path is the file.
+  // glibc reports a file that cannot be executed as the call's error.
+  const int error = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+
+  ProgramStart result;
+  if (error != 0) {
+    result.error = std::strerror(error);
+    return result;
+  }
+  result.program = std::make_unique<SpawnedProgram>(pid);
+  return result;
+}
+
+}  // namespace parelia::platform

@@ -1,0 +1,209 @@
+// ADRDEL and SUBDEL with `Zmaz_Priecinok` and `Zmaz_Subor` on real folders,
+// one table of cases per family (support/family_cases.h).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/deletion.h"
+#include "engine/families.h"
+#include "support/family_cases.h"
+
+namespace parelia {
+namespace {
+
+using testing::EngineHarness;
+using testing::mode_of;
+using testing::read_only;
+using testing::run_cases;
+namespace fs = std::filesystem;
+
+// An installation folder with a read-only program, a link to a shared
+// folder outside it and a dangling link.
+void installation(EngineHarness& h) {
+  h.dir.write("install/a.txt", "a");
+  read_only(h.dir.write("install/Bin/prog.exe", "p"));
+  h.dir.write("shared/keep.txt", "k");
+  fs::create_directory_symlink(h.dir / "shared", h.dir / "install/Data");
+  fs::create_symlink(h.dir / "gone", h.dir / "install/Bin/dangling");
+}
+
+// Moves the current folder to <dir>/work/ holding a folder and a file that
+// a path relative to it would name.
+void work_folder(EngineHarness& h) {
+  h.dir.write("work/Temp/t.txt", "t");
+  h.dir.write("work/x.lnk", "l");
+  fs::current_path(h.dir / "work");
+}
+
+void work_folder_kept(EngineHarness& h) {
+  EXPECT_TRUE(fs::exists(h.dir / "work/Temp/t.txt"));
+  EXPECT_TRUE(fs::exists(h.dir / "work/x.lnk"));
+}
+
+const char* const kHiddenStays = "Nastala chyba pri mazaní: {dir}install/a/ Mám pokračovať?";
+
+TEST(AdrdelFamily, DeletesFoldersWithoutEverFollowingALink) {
+  run_cases(make_adrdel_family, {
+      {"'.' deletes the installation folder; links go, their targets stay", installation,
+       "ADRDEL=1\nAD_CESTA_CI_1=.\n", {}, {}, true,
+       [](EngineHarness& h) {
+         EXPECT_FALSE(fs::exists(h.dir / "install"));
+         EXPECT_EQ(h.dir.read("shared/keep.txt"), "k");
+       }},
+      {"a hidden file keeps its folder, Yes goes on",
+       [](EngineHarness& h) {
+         h.dir.write("install/a/.keep", "");
+         h.dir.write("install/a/x.txt", "");
+         h.dir.write("install/b/y.txt", "");
+       },
+       "ADRDEL=2\nAD_CESTA_CI_1=a\nAD_CESTA_CI_2=b\n", {true}, {kHiddenStays}, true,
+       [](EngineHarness& h) {
+         EXPECT_TRUE(fs::exists(h.dir / "install/a/.keep"));
+         EXPECT_FALSE(fs::exists(h.dir / "install/a/x.txt"));
+         EXPECT_FALSE(fs::exists(h.dir / "install/b"));
+       }},
+      {"No inside a nested deletion stops it and the run",
+       [](EngineHarness& h) {
+         h.dir.write("install/a/b/.keep", "");
+         h.dir.write("install/a/c/z.txt", "");
+         h.dir.write("install/later/l.txt", "");
+       },
+       "ADRDEL=2\nAD_CESTA_CI_1=a\nAD_CESTA_CI_2=later\n", {false},
+       {"Nastala chyba pri mazaní: {dir}install/a/b/ Mám pokračovať?"}, false,
+       [](EngineHarness& h) {
+         EXPECT_TRUE(fs::exists(h.dir / "install/a/c/z.txt"));
+         EXPECT_TRUE(fs::exists(h.dir / "install/later/l.txt"));
+       }},
+      {"a path that is a link: only the link goes",
+       [](EngineHarness& h) {
+         h.dir.write("real/f.txt", "f");
+         fs::create_directories(h.dir / "install");
+         fs::create_directory_symlink(h.dir / "real", h.dir / "install/ln");
+         fs::create_symlink(h.dir / "gone", h.dir / "dangling");
+       },
+       "ADRDEL=2\nAD_CESTA_CI_1=ln\nAD_CESTA_2={dir}dangling\\\n", {}, {}, true,
+       [](EngineHarness& h) {
+         EXPECT_FALSE(fs::is_symlink(h.dir / "install/ln"));
+         EXPECT_FALSE(fs::is_symlink(h.dir / "dangling"));
+         EXPECT_EQ(h.dir.read("real/f.txt"), "f");
+       }},
+      {"no server folder: the key names nothing, not ./Temp", work_folder, "ADRDEL=1\nAD_CESTA_CS_1=Temp\n", {}, {},
+       true, work_folder_kept},
+      {"the plain key wins over the coded ones",
+       [](EngineHarness& h) {
+         h.dir.write("other/o.txt", "");
+         h.dir.write("install/i.txt", "");
+       },
+       "ADRDEL=1\nAD_CESTA_CI_1=.\nAD_CESTA_1={dir}other\n", {}, {}, true,
+       [](EngineHarness& h) {
+         EXPECT_FALSE(fs::exists(h.dir / "other"));
+         EXPECT_TRUE(fs::exists(h.dir / "install/i.txt"));
+       }},
+      {"a drive letter and backslashes",
+       [](EngineHarness& h) {
+         h.dir.write("Old/Sub/s.txt", "");
+         ::setenv("PARELIA_DRIVE_X", h.dir.path().c_str(), 1);
+       },
+       "ADRDEL=1\nAD_CESTA_1=x:\\old\\SUB\\\n", {}, {}, true,
+       [](EngineHarness& h) {
+         EXPECT_FALSE(fs::exists(h.dir / "Old/Sub"));
+         EXPECT_TRUE(fs::exists(h.dir / "Old"));
+         ::unsetenv("PARELIA_DRIVE_X");
+       }},
+      {"'..' names the folder beside, and only that",
+       [](EngineHarness& h) {
+         h.dir.write("install/i.txt", "");
+         h.dir.write("sibling/s.txt", "");
+       },
+       "ADRDEL=1\nAD_CESTA_CI_1=..\\sibling\n", {}, {}, true,
+       [](EngineHarness& h) {
+         EXPECT_FALSE(fs::exists(h.dir / "sibling"));
+         EXPECT_TRUE(fs::exists(h.dir / "install/i.txt"));
+       }},
+      {"a missing folder: nothing", nullptr, "ADRDEL=1\nAD_CESTA_CI_1=none\n", {}, {}, true, nullptr},
+  });
+}
+
+TEST(SubdelFamily, DeletesOneFileOrLink) {
+  run_cases(make_subdel_family, {
+      {"a read-only file", [](EngineHarness& h) { read_only(h.dir.write("install/a.txt", "a")); },
+       "SUBDEL=1\nSD_CESTA_CI_1=a.txt\n", {}, {}, true,
+       [](EngineHarness& h) { EXPECT_FALSE(fs::exists(h.dir / "install/a.txt")); }},
+      {"a link goes, its target keeps its content and mode",
+       [](EngineHarness& h) {
+         read_only(h.dir.write("target", "t"));
+         fs::create_directories(h.dir / "install");
+         fs::create_symlink(h.dir / "target", h.dir / "install/ln");
+         fs::create_symlink(h.dir / "gone", h.dir / "install/dangling");
+       },
+       "SUBDEL=2\nSD_CESTA_CI_1=ln\nSD_CESTA_2={dir}install/dangling\n", {}, {}, true,
+       [](EngineHarness& h) {
+         EXPECT_FALSE(fs::is_symlink(h.dir / "install/ln"));
+         EXPECT_FALSE(fs::is_symlink(h.dir / "install/dangling"));
+         EXPECT_EQ(h.dir.read("target"), "t");
+         EXPECT_EQ(mode_of(h.dir / "target"), 0444u);
+       }},
+      {"no server folder and no quick launch: nothing relative to the current folder", work_folder,
+       "SUBDEL=2\nSD_CESTA_CS_1=x.lnk\nSD_CESTA_ZR_2=x.lnk\n", {}, {}, true, work_folder_kept},
+      {"the explicit shortcut folder is the value itself",
+       [](EngineHarness& h) { h.dir.write("links/p.lnk", ""); }, "SUBDEL=1\nSD_CESTA_ZA_1={dir}links\\p.lnk\n", {},
+       {}, true, [](EngineHarness& h) { EXPECT_FALSE(fs::exists(h.dir / "links/p.lnk")); }},
+      {"a folder or a missing file: nothing",
+       [](EngineHarness& h) { h.dir.write("install/sub/s.txt", ""); },
+       "SUBDEL=2\nSD_CESTA_CI_1=sub\nSD_CESTA_CI_2=none.txt\n", {}, {}, true,
+       [](EngineHarness& h) { EXPECT_TRUE(fs::exists(h.dir / "install/sub/s.txt")); }},
+  });
+}
+
+TEST(Deletion, ReportsEachStepWhenDetailed) {
+  EngineHarness h;
+  h.dir.write("install/t/a.txt", "");
+  fs::create_symlink("a.txt", h.dir / "install/t/ln");
+  auto family = make_adrdel_family();
+  auto outcome = testing::run_family(h, *family, "ADRDEL=1\nAD_CESTA_CI_1=t\n");
+  const std::string t = h.dir / "install/t/";
+  EXPECT_EQ(outcome.lines, (std::vector<std::string>{"Nastavujem atribúty súboru: " + t + "a.txt",
+                                                     "Mažem súbor: " + t + "a.txt", "Mažem súbor: " + t + "ln",
+                                                     "Mažem priečinok: " + t}));
+}
+
+// The real file system, except that the folders named "locked" cannot be
+// read (as root, no permission bit makes a real one so).
+class LockedFolders : public testing::TestFiles {
+ public:
+  using TestFiles::TestFiles;
+  std::optional<std::vector<platform::FolderEntry>> list_folder(const std::string& folder, bool enter_link) override {
+    if (folder.find("locked") != std::string::npos) return std::nullopt;
+    return TestFiles::list_folder(folder, enter_link);
+  }
+};
+
+TEST(Deletion, AFolderThatCannotBeReadIsAFailure) {
+  for (bool answer : {true, false}) {
+    SCOPED_TRACE(answer ? "Yes" : "No");
+    EngineHarness h;
+    h.dir.write("install/locked/x.txt", "");
+    h.dir.write("install/z.txt", "");
+    LockedFolders files(h.dir / "tmp/");
+    EngineServices services{files, h.process, h.ui, h.clock, h.config, h.bkd, h.host};
+    h.definition("[INSTAL_1]\n");
+    IniFile script(h.files, h.state.definition_file_path);
+    ScriptRun run(h.state, services, script, h.state.installer_dir, false);
+    run.set_section("INSTAL_1");
+    h.ui.answers = {answer, true};
+    EXPECT_EQ(Zmaz_Priecinok(run, h.dir / "install"), answer);
+    EXPECT_TRUE(run.failed());
+    std::vector<std::string> prompts{"Nastala chyba pri mazaní: " + h.dir / "install/locked/" + " Mám pokračovať?"};
+    // Yes goes on with the rest; the folder itself cannot go then.
+    if (answer) prompts.push_back("Nastala chyba pri mazaní: " + h.dir / "install/" + " Mám pokračovať?");
+    EXPECT_EQ(h.ui.texts(), prompts);
+    EXPECT_TRUE(fs::exists(h.dir / "install/locked/x.txt"));
+    EXPECT_EQ(fs::exists(h.dir / "install/z.txt"), !answer);
+  }
+}
+
+}  // namespace
+}  // namespace parelia
