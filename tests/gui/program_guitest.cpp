@@ -65,5 +65,16 @@ TEST(ProgramGui, ClosingTheWizardAsksFirst) {
   EXPECT_EQ(run.wait(15s), 0);
 }
 
+TEST(ProgramGui, ALanguageFileOfTheWorkingFolderRenamesTheDialogTitle) {
+  Installation inst(kWithWindows);  // no definition file: the start-up message
+  inst.dir.write("work/Language/english.lng", "[ResourceStrings]\r\n1004_Title='Installer'\r\n");
+  ChildProcess run({inst.program}, inst.env(), "", inst.dir / "work");
+  const std::string dialog = find_window("Installer");
+  ASSERT_FALSE(dialog.empty()) << run.err();
+  EXPECT_GT(screenshot("gui-language-file.png"), 0u);
+  press(dialog, "Return");
+  EXPECT_EQ(run.wait(15s), 2);
+}
+
 }  // namespace
 }  // namespace parelia
