@@ -21,7 +21,8 @@ THlavne_okno::THlavne_okno(InstallerState& state, Services& services, SystemConf
       bkd_(bkd),
       window_(std::move(window)),
       parts_(parts),
-      config_(config) {
+      config_(config),
+      navigation_(state, *this, services.files, parts.engine, parts.update) {
   if (window_) {
     window_->set_events(this);
     window_->set_caption("Inštalátor");
@@ -30,6 +31,7 @@ THlavne_okno::THlavne_okno(InstallerState& state, Services& services, SystemConf
   if (!parts_.engine && parts_.make_engine) {
     own_engine_ = parts_.make_engine(*this);
     parts_.engine = own_engine_.get();
+    navigation_.set_engine(parts_.engine);
   }
   FormCreate();
 }
@@ -69,10 +71,14 @@ void THlavne_okno::Nastav_Okno(std::uint8_t page) {
   // The silent run writes no page.
   if (state_.application_mode > 100) return;
   const std::string shown = parts_.pages ? parts_.pages->write_page(state_.current_page) : std::string{};
-  if (window_) {
-    if (!shown.empty()) window_->load_page(services_.files.native_path(shown));
-    window_->repaint();
-  }
+  if (!shown.empty()) Otvor_Stranku(shown, 3);
+  if (window_) window_->repaint();
+}
+
+void THlavne_okno::Otvor_Stranku(const std::string& path, std::uint8_t count) {
+  // The frameset and its two frames each pass the navigation hook once.
+  state_.pending_navigations = count;
+  if (window_) window_->load_page(services_.files.native_path(path));
 }
 
 void THlavne_okno::progress_line(const std::string& text) {
@@ -80,7 +86,7 @@ void THlavne_okno::progress_line(const std::string& text) {
   state_.progress_text = text;
   Nastav_Okno(5);
   if (!window_ && run_in_progress_) services_.ui.show_progress(progress_percent_, text);
-  wait_with_messages(services_.clock, 1500);
+  parelia::wait_with_messages(services_.clock, 1500);
 }
 
 void THlavne_okno::set_progress_bar(std::uint32_t position, std::uint32_t maximum, bool visible) {
@@ -165,7 +171,7 @@ bool THlavne_okno::Tichy_Rezim(std::uint8_t mode) {
     // The wizard prepares the installation's folders and values before its
     // parameter page; without them the script would work relative to the
     // current folder, so the silent run prepares them the same way.
-    Priprava_instal_parametrov(state_, services_.files, services_.clock, config_, bkd_);
+    parelia::Priprava_instal_parametrov(state_, services_.files, services_.clock, config_, bkd_);
     success = parts_.engine->Instaluj(state_.installer_dir, state_.detailed_log);
   });
   return success;

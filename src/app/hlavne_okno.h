@@ -15,8 +15,11 @@
 #include "engine/script_engine.h"
 #include "lib/unzip.h"
 #include "platform/window.h"
+#include "update/online_update.h"
 #include "update/transfer_client.h"
 #include "wizard/page_builder.h"
+#include "wizard/wizard_host.h"
+#include "wizard/wizard_navigation.h"
 
 namespace parelia {
 
@@ -26,12 +29,13 @@ struct MainWindowParts {
   PageBuilder* pages = nullptr;
   ScriptEngine* engine = nullptr;
   TransferClient* transfer = nullptr;
+  OnlineUpdate* update = nullptr;
   // Builds the script engine on the window that shows its progress; used
   // when `engine` is null.
   std::function<std::unique_ptr<ScriptEngine>(EngineHost&)> make_engine = nullptr;
 };
 
-class THlavne_okno : public platform::MainWindowEvents, public EngineHost {
+class THlavne_okno : public platform::MainWindowEvents, public EngineHost, public WizardHost {
  public:
   // `window` may be null: then nothing is shown (silent run, console).
   THlavne_okno(InstallerState& state, Services& services, SystemConfig& config, TBKD_frm& bkd,
@@ -77,6 +81,8 @@ class THlavne_okno : public platform::MainWindowEvents, public EngineHost {
   // Shows page `page` (0 redraws the current page). In silent mode only
   // the page number changes: no page is written.
   void Nastav_Okno(std::uint8_t page) override;
+  // Lets the next `count` navigations through and shows `path`.
+  void Otvor_Stranku(const std::string& path, std::uint8_t count);
   // A progress line: `text` replaces the progress text, the progress page
   // is shown and the window pumps messages for 1500 ms.
   void progress_line(const std::string& text) override;
@@ -116,6 +122,25 @@ class THlavne_okno : public platform::MainWindowEvents, public EngineHost {
   // shown, never passed back to it.
   bool on_close_request() override;
   void on_help_request() override;
+  void on_before_navigate(const std::string& url, const std::string& post_data, bool& cancel) override {
+    navigation_.P_WBRSBeforeNavigate2(url, post_data, cancel);
+  }
+  void on_form_submitted(const std::string& url, const std::string& post_data) override {
+    navigation_.form_submitted(url, post_data);
+  }
+
+  // WizardHost
+  void repaint() override;
+  void close_main_window() override;
+  std::uint16_t Priprava_instal_parametrov() override;
+  void open_help() override { WMSysCommand_help(); }
+  void wait_with_messages(std::uint64_t ms) override;
+  void message(const std::string& text) override;
+  void log(const std::string& text) override;
+  void run_when_idle(std::function<void()> task) override;
+
+  // The wizard's navigation behind the browser's before-navigate hook.
+  WizardNavigation& navigation() { return navigation_; }
 
  private:
   // Start-up failure: message (unless empty), mode 255, false.
@@ -129,6 +154,7 @@ class THlavne_okno : public platform::MainWindowEvents, public EngineHost {
   std::unique_ptr<platform::MainWindow> window_;
   MainWindowParts parts_;
   SystemConfig& config_;
+  WizardNavigation navigation_;
   bool close_work_done_ = false;
   bool termination_requested_ = false;
   std::unique_ptr<ScriptEngine> own_engine_;
