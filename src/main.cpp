@@ -9,11 +9,13 @@
 #include "lib/paths.h"
 #include "app/run_log.h"
 #include "platform/linux/console_ui.h"
+#include "platform/linux/curl_transfer.h"
 #include "platform/linux/glib_clock.h"
 #include "platform/linux/gtk_main_window.h"
 #include "platform/linux/gtk_ui.h"
 #include "platform/linux/linux_files.h"
 #include "platform/linux/linux_process.h"
+#include "platform/linux/linux_program_launch.h"
 #include "platform/linux/odbc_connection.h"
 #include "wizard/basic_page_builder.h"
 
@@ -87,6 +89,12 @@ int main(int argc, char** argv) {
   TBKD_frm bkd(ui, database, config, files);
   MainWindowParts parts;
   parts.pages = &pages;
+  platform::CurlFtpClient ftp;
+  platform::CurlHttpClient http;
+  platform::LinuxProgramLauncher launcher;
+  parts.ftp = &ftp;
+  parts.http = &http;
+  parts.launcher = &launcher;
   const int status = run_installer(state, services, config, bkd, parts);
   if (gtk_ui) gtk_ui->set_parent(nullptr);
   log.write("Koniec, stav " + std::to_string(status));

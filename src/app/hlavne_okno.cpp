@@ -23,6 +23,15 @@ THlavne_okno::THlavne_okno(InstallerState& state, Services& services, SystemConf
     window_->set_caption("Inštalátor");
   }
   bkd_.progress_line = [this](const std::string& text) { progress_line(text); };
+  if (parts_.ftp && parts_.http && parts_.launcher) {
+    update_transfer_ = std::make_unique<UpdateTransfer>(state_, services_.files, services_.ui, services_.clock,
+                                                        *parts_.ftp, *parts_.http, *this,
+                                                        update_endpoints(services_.process));
+    if (!parts_.transfer) parts_.transfer = update_transfer_.get();
+    online_update_ = std::make_unique<OnlineUpdateRun>(
+        state_, OnlineUpdateRun::Parts{services_.files, services_.ui, services_.process, *parts_.launcher, config_,
+                                       bkd_, *update_transfer_, *this});
+  }
   FormCreate();
 }
 
@@ -69,7 +78,16 @@ void THlavne_okno::progress_line(const std::string& text) {
   if (services_.log) services_.log->write(text);
   state_.progress_text = text;
   Nastav_Okno(5);
-  wait_with_messages(services_.clock, 1500);
+  parelia::wait_with_messages(services_.clock, 1500);
+}
+
+void THlavne_okno::wait_with_messages(std::uint64_t ms) { parelia::wait_with_messages(services_.clock, ms); }
+
+void THlavne_okno::close_window() {
+  if (window_)
+    window_->close();
+  else
+    FormCloseQuery(false);
 }
 
 bool THlavne_okno::FormCloseQuery(bool ask) {

@@ -12,8 +12,13 @@
 #include "db/bkd_frm.h"
 #include "engine/script_engine.h"
 #include "lib/unzip.h"
+#include "platform/program_launch.h"
+#include "platform/transfer.h"
 #include "platform/window.h"
+#include "update/online_update_run.h"
 #include "update/transfer_client.h"
+#include "update/update_transfer.h"
+#include "update/update_window.h"
 #include "wizard/page_builder.h"
 
 namespace parelia {
@@ -24,9 +29,15 @@ struct MainWindowParts {
   PageBuilder* pages = nullptr;
   ScriptEngine* engine = nullptr;
   TransferClient* transfer = nullptr;
+  // The platform services of the online update; with all three the window
+  // builds its transfers (the `transfer` above unless one is given) and
+  // online_update().
+  platform::FtpClient* ftp = nullptr;
+  platform::HttpClient* http = nullptr;
+  platform::ProgramLauncher* launcher = nullptr;
 };
 
-class THlavne_okno : public platform::MainWindowEvents {
+class THlavne_okno : public platform::MainWindowEvents, public UpdateWindow {
  public:
   // `window` may be null: then nothing is shown (silent run, console).
   THlavne_okno(InstallerState& state, Services& services, SystemConfig& config, TBKD_frm& bkd,
@@ -61,7 +72,7 @@ class THlavne_okno : public platform::MainWindowEvents {
   // when there is no engine; true for other modes.
   bool Tichy_Rezim(std::uint8_t mode);
   // Shows page `page` (0 redraws the current page).
-  void Nastav_Okno(std::uint8_t page);
+  void Nastav_Okno(std::uint8_t page) override;
   // A progress line: `text` replaces the progress text, the progress page
   // is shown and the window pumps messages for 1500 ms.
   void progress_line(const std::string& text);
@@ -69,7 +80,7 @@ class THlavne_okno : public platform::MainWindowEvents {
   // Not numbered: the temporary folder with its trailing separator.
   // Numbered: a fresh package folder without the trailing separator, or
   // empty when none could be made.
-  std::string GetTempDir(bool numbered);
+  std::string GetTempDir(bool numbered) override;
   // The platform's system folder with a trailing separator.
   std::string GetWindowsSystemDir();
 
@@ -85,7 +96,14 @@ class THlavne_okno : public platform::MainWindowEvents {
 
   // Unpacks package `archive` into `folder` by its list "first" with UnZip1.
   // Returns true when the folder then holds the list and every listed file.
-  bool Rozbal_subory(const std::string& folder, const std::string& archive);
+  bool Rozbal_subory(const std::string& folder, const std::string& archive) override;
+
+  // UpdateWindow: the pauses and the close of the online update.
+  void wait_with_messages(std::uint64_t ms) override;
+  void close_window() override;
+  // The online update the navigation starts; null without its services.
+  OnlineUpdate* online_update() { return online_update_.get(); }
+  UpdateTransfer* update_transfer() { return update_transfer_.get(); }
 
   // A termination signal: the close is accepted without the question, the
   // close-time work runs and the window (if shown) closes.
@@ -108,6 +126,8 @@ class THlavne_okno : public platform::MainWindowEvents {
   std::unique_ptr<platform::MainWindow> window_;
   MainWindowParts parts_;
   SystemConfig& config_;
+  std::unique_ptr<UpdateTransfer> update_transfer_;
+  std::unique_ptr<OnlineUpdateRun> online_update_;
   bool close_work_done_ = false;
   bool termination_requested_ = false;
 };
