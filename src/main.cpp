@@ -72,7 +72,10 @@ int main(int argc, char** argv) {
   if (!log_file.empty()) files.create_dirs(folder_of(log_file));
   RunLog log(files, clock, log_file);
   LoggedUi ui(*base_ui, log);
-  log.write("Štart: " + process.program_path());
+  // The arguments show how the program was started (a replacement passes 23).
+  std::string started = "Štart: " + process.program_path();
+  for (const auto& argument : process.arguments()) started += " " + argument;
+  log.write(started);
 
   InstallerState state;
   BasicPageBuilder pages(state, files);
