@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   platform::ConsoleUi ui;
   InstallerState state;
   state.temp_dir = with_trailing_separator(argv[3]);
-  state.page_file_number = "1";
+  state.page_file_number = std::to_string(1);
   state.current_page = 5;
   BasicPageBuilder pages(state, files);
   PageWindow window(pages);
