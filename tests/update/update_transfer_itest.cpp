@@ -93,7 +93,7 @@ TEST(UpdateTransfer, RefusedLoginAnsweredYesThenNo) {
 
   EXPECT_EQ(rig.ui.texts(), (std::vector<std::string>{kConnectQuestion, kConnectQuestion, kFailed}));
   EXPECT_EQ(rig.ui.shown[0].caption, "Sťahovanie súborov");
-  EXPECT_EQ(server.count("LOGIN FAILED qz418276"), 2);
+  EXPECT_TRUE(server.wait_for("LOGIN FAILED qz418276", 2));
   EXPECT_TRUE(rig.package_files().empty());
 }
 
