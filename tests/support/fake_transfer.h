@@ -20,6 +20,7 @@ class FakeFtp : public platform::FtpClient {
   int logins = 0;
   int quits = 0;
   std::vector<std::string> fetched;  // every get, in order
+  int drops = 0;  // the next gets that fail because the connection went down
   platform::TransferEvents* events = nullptr;
   std::function<void()> pump;
 
@@ -33,6 +34,11 @@ class FakeFtp : public platform::FtpClient {
   bool connected() const override { return connected_; }
   bool get(const std::string& name, platform::WriteStream& out) override {
     fetched.push_back(name);
+    if (drops > 0) {
+      --drops;
+      connected_ = false;
+      return false;
+    }
     auto it = files.find(name);
     if (it == files.end()) return false;
     if (events) events->work_begin(static_cast<std::int64_t>(it->second.size()));
