@@ -1,13 +1,21 @@
 // The installer program: wires the Linux services to the application logic.
 #include <gtk/gtk.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/entry.h"
 #include "lib/paths.h"
 #include "app/run_log.h"
+#include "app/usage.h"
 #include "platform/linux/console_ui.h"
 #include "platform/linux/curl_transfer.h"
 #include "platform/linux/glib_clock.h"
@@ -43,10 +51,25 @@ std::string log_path() {
   return state_home + "/parelia/instalator.log";
 }
 
+// The log tells what was installed where and with which logins: it is the
+// user's alone. A log left readable by an older run is closed down too.
+void make_log_private(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+    ::fchmod(fd, st.st_mode & 0700);
+  ::close(fd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace parelia;
+  if (auto answer = usage_answer(std::vector<std::string>(argv + 1, argv + argc))) {
+    std::fputs(answer->c_str(), stdout);
+    return 0;
+  }
   platform::LinuxFileSystem files;
   platform::LinuxProcess process(argc, argv);
   platform::GlibClock clock;
@@ -69,9 +92,17 @@ int main(int argc, char** argv) {
   }
 
   const std::string log_file = log_path();
-  if (!log_file.empty()) files.create_dirs(folder_of(log_file));
+  if (!log_file.empty()) {
+    files.create_dirs(folder_of(log_file));
+    make_log_private(log_file);
+  }
   RunLog log(files, clock, log_file);
   LoggedUi ui(*base_ui, log);
+  // Each name once: the same path is looked up many times in a run.
+  std::set<std::string> ambiguous_names;
+  files.on_ambiguous_name = [&log, &ambiguous_names](const std::string& asked, const std::string& taken) {
+    if (ambiguous_names.insert(asked).second) log.write("Nejednoznačný názov " + asked + ", použije sa " + taken);
+  };
   // The arguments show how the program was started (a replacement passes 23).
   std::string started = "Štart: " + process.program_path();
   for (const auto& argument : process.arguments()) started += " " + argument;

@@ -1,6 +1,7 @@
 // Start-up initialisation of the main window: workspace, application mode,
 // definition file and the installations list.
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "app/hlavne_okno.h"
@@ -24,6 +25,13 @@ std::int32_t argument_number(const std::string& text) {
   auto value = parse_profile_integer(text);
   if (!value || text != trim_blanks(text)) throw std::invalid_argument("not a number: " + text);
   return *value;
+}
+
+// A mode number as written; a number outside 0..255 is no mode at all and
+// must not be cut to 8 bits (367 would become the silent mode 111).
+std::optional<std::uint8_t> mode_number(std::int32_t value) {
+  if (value < 0 || value > 255) return std::nullopt;
+  return static_cast<std::uint8_t>(value);
 }
 
 bool accepted_on_command_line(std::uint8_t mode) {
@@ -66,9 +74,10 @@ bool THlavne_okno::Inicializacia() {
 
       const std::vector<std::string> args = services_.process.arguments();
       if (!args.empty()) {
-        state_.application_mode = static_cast<std::uint8_t>(argument_number(args[0]));
+        const auto given = mode_number(argument_number(args[0]));
+        if (!given || !accepted_on_command_line(*given)) return fail_start(kWrongMode);
+        state_.application_mode = *given;
         const std::uint8_t mode = state_.application_mode;
-        if (!accepted_on_command_line(mode)) return fail_start(kWrongMode);
         if (is_one_of(mode, {11, 31, 111}) && args.size() == 2)
           state_.installation_number = argument_number(args[1]);
         if (is_one_of(mode, {22, 23}) && args.size() == 3) {
@@ -84,8 +93,9 @@ bool THlavne_okno::Inicializacia() {
       IniFile& ini = *state_.definition_file;
 
       if (state_.application_mode == 0) {
-        state_.application_mode = definition::inst_mod(ini);
-        if (!accepted_in_definition_file(state_.application_mode)) return fail_start(kWrongMode);
+        const auto written = mode_number(ini.read_integer(definition::kSetup, "INST_MOD", 0));
+        if (!written || !accepted_in_definition_file(*written)) return fail_start(kWrongMode);
+        state_.application_mode = *written;
       }
       const std::uint8_t mode = state_.application_mode;
       if (is_one_of(mode, {10, 11, 30, 31, 40, 111}) && state_.installation_number == 0)

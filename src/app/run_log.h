@@ -11,13 +11,17 @@
 
 namespace parelia {
 
+// `text` with the value of every "Password=" and "PWD=" (any case, blanks
+// around '=' allowed, quoted values whole) replaced by "***".
+std::string mask_passwords(const std::string& text);
+
 class RunLog {
  public:
   // An empty path keeps no log.
   RunLog(platform::FileSystem& files, platform::Clock& clock, std::string path);
 
-  // Appends one line "YYYY-MM-DD HH:MM:SS <text>" (line breaks inside the
-  // text become blanks). Failures to write are ignored: the log never stops
+  // Appends one line "YYYY-MM-DD HH:MM:SS <text>" (passwords masked, line
+  // breaks inside the text become blanks). Failures to write are ignored: the log never stops
   // the installer.
   void write(const std::string& text);
 

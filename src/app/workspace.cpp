@@ -35,6 +35,9 @@ bool reserve_page_file_number(platform::FileSystem& files, InstallerState& state
   // Left-overs of runs that did not end cleanly fill the numbers up.
   for (const char* pattern : {"*.lk~*", "*~*.hlp", "*~*.gid", "*~*.lng", "*~~*.lng"})
     delete_by_pattern(files, state.temp_dir, pattern);
+  // Another run of the same user may have removed the workspace folder as
+  // it ended, just after it was made for this one: ask for it again.
+  state.temp_dir = files.temp_dir();
   return take_first_free_number(files, state);
 }
 
@@ -56,6 +59,8 @@ void clean_workspace(platform::FileSystem& files, const InstallerState& state) {
     delete_by_pattern(files, state.package_dir, "*.*");
     files.remove_dir(state.package_dir);
   }
+  // The workspace folder itself goes when this run was the last to use it.
+  if (!state.temp_dir.empty()) files.remove_dir(state.temp_dir);
 }
 
 }  // namespace parelia

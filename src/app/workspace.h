@@ -24,7 +24,8 @@ bool reserve_page_file_number(platform::FileSystem& files, InstallerState& state
 std::string make_numbered_package_folder(platform::FileSystem& files, const std::string& temp_dir);
 
 // Deletes this run's page files and the package folder (its files; the
-// folder itself when nothing else is left in it). Never reports errors.
+// folder itself when nothing else is left in it), then the workspace folder
+// when it is empty. Never reports errors.
 void clean_workspace(platform::FileSystem& files, const InstallerState& state);
 
 }  // namespace parelia

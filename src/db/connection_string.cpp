@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/sql.h"
+
 namespace parelia::db {
 namespace {
 
@@ -57,6 +59,14 @@ std::string server_host(std::string host) {
   return host;
 }
 
+// A string that names "DRIVER=" or "DSN=" is ODBC already.
+bool names_a_driver(const std::vector<ConnectionKeyword>& keywords) {
+  return std::any_of(keywords.begin(), keywords.end(), [](const auto& kv) {
+    const std::string key = lower(kv.first);
+    return key == "driver" || key == "dsn";
+  });
+}
+
 }  // namespace
 
 std::vector<ConnectionKeyword> split_connection_string(const std::string& text) {
@@ -93,6 +103,27 @@ std::vector<ConnectionKeyword> split_connection_string(const std::string& text) 
   return out;
 }
 
+std::string with_catalogue(const std::string& prefix, const std::string& database) {
+  // An ODBC prefix goes to the driver as it stands: the name is braced as
+  // the driver reads it.
+  if (names_a_driver(split_connection_string(prefix))) {
+    if (database.find("};") != std::string::npos)
+      throw platform::SqlError("The database name holds \"};\", which the ODBC driver cannot take");
+    return prefix + quote_odbc_value(database);
+  }
+  // Anything that could end the value or open a quote of its own is quoted,
+  // so the name never becomes keywords of the string.
+  const bool needs = database.find_first_of(";'\"{") != std::string::npos ||
+                     (!database.empty() && (database.front() == ' ' || database.back() == ' '));
+  if (!needs) return prefix + database;
+  std::string quoted = "\"";
+  for (char c : database) {
+    quoted += c;
+    if (c == '"') quoted += c;
+  }
+  return prefix + quoted + "\"";
+}
+
 std::string quote_odbc_value(const std::string& value) {
   const bool needs = value.empty() || value.find_first_of(";{}") != std::string::npos ||
                      value.front() == ' ' || value.back() == ' ';
@@ -106,15 +137,16 @@ OdbcConnection to_odbc_connection(const std::string& text, const std::string& us
                                   const std::string& password, const std::string& driver) {
   OdbcConnection result;
   const auto keywords = split_connection_string(text);
-  const bool is_odbc = std::any_of(keywords.begin(), keywords.end(), [](const auto& kv) {
-    const std::string key = lower(kv.first);
-    return key == "driver" || key == "dsn";
-  });
+  const bool is_odbc = names_a_driver(keywords);
 
   std::string out;
   // Every pair ends with ';': FreeTDS would keep the closing brace of a
   // braced value that ends the string.
   auto add = [&out](const std::string& key, const std::string& value) {
+    // FreeTDS would end the braced value at "};" and read the rest as
+    // keywords of their own; such a value is refused rather than split.
+    if (value.find("};") != std::string::npos)
+      throw platform::SqlError("The value of " + key + " holds \"};\", which the ODBC driver cannot take");
     if (!out.empty() && out.back() != ';') out += ';';
     out += key + "=" + quote_odbc_value(value) + ";";
   };

@@ -40,14 +40,23 @@ struct OdbcConnection {
 // give APP/WSID/Language, Encrypt=yes gives Encryption=require; Provider and
 // every other keyword are dropped. The protocol version and the UTF-8 client
 // charset are added when the string does not give them, and finally `user`
-// and `password`, which win over any in the string.
+// and `password`, which win over any in the string. Throws SqlError when a
+// value holds "};", which the driver cannot receive intact.
 OdbcConnection to_odbc_connection(const std::string& text, const std::string& user,
                                   const std::string& password, const std::string& driver);
+
+// The OLE DB string of `prefix` (which ends in "Initial Catalog=" or the
+// like) with `database` as its value, quoted with "..." when it holds ';', a
+// quote or a brace or has blanks at either end: the name can only ever be
+// the catalogue, never further keywords. An ODBC prefix ("DRIVER=" or
+// "DSN=") gets the name braced as quote_odbc_value does; a name holding "};"
+// then throws SqlError.
+std::string with_catalogue(const std::string& prefix, const std::string& database);
 
 // Quotes an ODBC value with braces when it needs it (';', braces, blanks at
 // either end, or an empty value); otherwise returns it unchanged. Braces are
 // not doubled, as FreeTDS reads them: a value that holds "};" cannot be
-// given.
+// given (to_odbc_connection refuses it).
 std::string quote_odbc_value(const std::string& value);
 
 }  // namespace parelia::db

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "db/bkd_frm.h"
+#include "db/sql_text.h"
 #include "lib/paths.h"
 
 namespace parelia {
@@ -54,7 +55,7 @@ bool TBKD_frm::Restore(const std::string& prefix, const std::string& name,
     connect(prefix, "MASTER", user, password);
 
     // Nobody may have the database as the default database of a login.
-    if (Query(13, "SELECT COUNT(*) AS x FROM syslogins WHERE (dbname = '" + name + "')") &&
+    if (Query(13, "SELECT COUNT(*) AS x FROM syslogins WHERE (dbname = " + db::sql_string(name) + ")") &&
         !ADOQuery13.IsEmpty()) {
       const std::int64_t logins = ADOQuery13.FieldAsInteger("X");
       if (logins > 0) {
@@ -68,7 +69,7 @@ bool TBKD_frm::Restore(const std::string& prefix, const std::string& name,
     // The database must be known to the server. Its file path only proves
     // that; a server on another machine has paths we cannot see.
     std::string server_path;
-    if (Query(13, "SELECT FILENAME FROM sysdatabases WHERE NAME = '" + name + "'") &&
+    if (Query(13, "SELECT FILENAME FROM sysdatabases WHERE NAME = " + db::sql_string(name)) &&
         !ADOQuery13.IsEmpty()) {
       server_path = trim_blanks(ADOQuery13.FieldAsString("FILENAME"));
       if (!server_path.empty() && files_.file_exists(server_path))
@@ -83,8 +84,8 @@ bool TBKD_frm::Restore(const std::string& prefix, const std::string& name,
       // A restore broken off by the client's time-out would leave the
       // database half restored, so it gets the time a large backup needs.
       LongCommand restore_time(ADOQuery13, kRestoreTimeoutSeconds);
-      execute("RESTORE DATABASE [" + name + "] FROM  DISK = N'" + backup_path +
-              "' WITH  FILE = 1, " + " NOUNLOAD, REPLACE, STATS = 10");
+      execute("RESTORE DATABASE " + db::sql_name(name) + " FROM  DISK = N" + db::sql_string(backup_path) +
+              " WITH  FILE = 1, " + " NOUNLOAD, REPLACE, STATS = 10");
     }
 
     connect(prefix, name, user, password);

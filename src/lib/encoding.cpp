@@ -149,9 +149,21 @@ DecodedText decode_file_text(std::string_view bytes) {
   out.encoding = detect_encoding(bytes);
   switch (out.encoding) {
     case TextEncoding::utf8_bom: {
-      // Keep the text well-formed even when the marked file is not.
+      // Keep the text well-formed even when the marked file is not: only a
+      // byte that is not UTF-8 is read as Windows-1250; every character
+      // around it stays as written.
       std::string_view rest = bytes.substr(3);
-      out.text = is_valid_utf8(rest) ? std::string(rest) : cp1250_to_utf8(utf8_to_cp1250(rest));
+      for (std::size_t i = 0; i < rest.size();) {
+        char32_t code = 0;
+        const std::size_t len = decode_utf8_at(rest, i, code);
+        if (len == 0) {
+          out.text += cp1250_to_utf8(rest.substr(i, 1));
+          ++i;
+        } else {
+          out.text.append(rest.substr(i, len));
+          i += len;
+        }
+      }
       break;
     }
     case TextEncoding::utf8:

@@ -38,8 +38,11 @@ class IniFile {
 
   // Writes section/key = value at once, creating the file (not its folder),
   // the section or the key when missing and keeping the rest of the file byte
-  // for byte. An existing file keeps its encoding; a new one is Windows-1250.
-  // Returns false when the file could not be written.
+  // for byte (a line that is not changed keeps its exact bytes, even ones its
+  // encoding cannot read). An existing file keeps its encoding; a new one is
+  // Windows-1250. The file is locked from reading to writing, so concurrent
+  // writers do not lose each other's changes. Returns false when the file
+  // could not be locked or written.
   bool write_string(const std::string& section, const std::string& key, const std::string& value);
 
  private:

@@ -26,7 +26,12 @@ void split_into_lines(const std::string& text, std::vector<std::string_view>& li
 TMemIniFile::TMemIniFile(platform::FileSystem& files, std::string path)
     : files_(files), path_(std::move(path)) {
   auto bytes = files_.read_file(path_);
-  if (!bytes) return;
+  if (!bytes) {
+    // A file that is there but cannot be read is not empty: writing the
+    // content back would replace it with the few keys set since.
+    unreadable_ = files_.file_exists(path_);
+    return;
+  }
   DecodedText decoded = decode_file_text(*bytes);
   encoding_ = decoded.encoding;
   std::vector<std::string_view> lines;
@@ -105,12 +110,17 @@ void TMemIniFile::WriteString(const std::string& section, const std::string& key
     sections_.push_back({section, {}});
     s = &sections_.back();
   }
+  // A line break inside the value would start a line (or a section) of its
+  // own in the file.
+  std::string one_line = value;
+  for (char& c : one_line)
+    if (c == '\r' || c == '\n') c = ' ';
   for (auto& kv : s->values)
     if (equals_ignore_case(kv.first, key)) {
-      kv.second = value;
+      kv.second = std::move(one_line);
       return;
     }
-  s->values.emplace_back(key, value);
+  s->values.emplace_back(key, std::move(one_line));
 }
 
 void TMemIniFile::DeleteKey(const std::string& section, const std::string& key) {
@@ -123,6 +133,7 @@ void TMemIniFile::EraseSection(const std::string& section) {
 }
 
 bool TMemIniFile::UpdateFile() {
+  if (unreadable_) return false;
   std::string text;
   for (const auto& s : sections_) {
     text += "[" + s.name + "]\r\n";
@@ -167,10 +178,14 @@ void TbsINIFile::release() {
       if (modified_) ui_.message_box("", "File \"" + FileName() + "\" is read-only");
       return;
     }
-    if (modified_) UpdateFile();
+    if (modified_ && !UpdateFile()) report_failed_update();
     return;
   }
-  if (has_sections() && files_.write_file(FileName(), "")) UpdateFile();
+  if (has_sections() && files_.write_file(FileName(), "") && !UpdateFile()) report_failed_update();
+}
+
+void TbsINIFile::report_failed_update() {
+  ui_.message_box("", "File \"" + FileName() + "\" could not be written");
 }
 
 }  // namespace parelia

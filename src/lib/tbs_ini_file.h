@@ -16,7 +16,8 @@ namespace parelia {
 // The in-memory INI file: sections and keys looked up without regard to case.
 class TMemIniFile {
  public:
-  // Reads the whole file; a missing or unreadable file gives an empty content.
+  // Reads the whole file; a missing or unreadable file gives an empty
+  // content, and an unreadable one is never written back.
   TMemIniFile(platform::FileSystem& files, std::string path);
   virtual ~TMemIniFile() = default;
 
@@ -35,11 +36,13 @@ class TMemIniFile {
   // Section names in order.
   std::vector<std::string> ReadSections() const;
 
+  // Line breaks inside the value become blanks.
   virtual void WriteString(const std::string& section, const std::string& key, const std::string& value);
   virtual void DeleteKey(const std::string& section, const std::string& key);
   virtual void EraseSection(const std::string& section);
   // Writes the whole content back to the file (keeping the encoding it was
-  // read in; Windows-1250 for a new file). Returns false when it failed.
+  // read in; Windows-1250 for a new file). Returns false when it failed, and
+  // at once for a file that existed but could not be read.
   virtual bool UpdateFile();
 
   bool has_sections() const { return !sections_.empty(); }
@@ -58,6 +61,7 @@ class TMemIniFile {
   std::string path_;
   TextEncoding encoding_ = TextEncoding::windows1250;
   std::vector<Section> sections_;
+  bool unreadable_ = false;
 };
 
 // TMemIniFile with a modified flag: released with `release()` (or on
@@ -79,10 +83,13 @@ class TbsINIFile : public TMemIniFile {
   // Writes back as the release rules say: an existing read-only file is never
   // written (a changed one is reported as File "<path>" is read-only); an
   // existing file is written when modified; a missing file is created when
-  // the content holds a section. Runs once; the destructor calls it.
+  // the content holds a section. A write-back that fails is reported as
+  // File "<path>" could not be written. Runs once; the destructor calls it.
   void release();
 
  private:
+  void report_failed_update();
+
   platform::UserInterface& ui_;
   bool modified_ = false;
   bool released_ = false;

@@ -46,6 +46,13 @@ class WriteStream {
   virtual bool close() = 0;
 };
 
+// Held while a file is read, changed and written back by one writer;
+// released when destroyed.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -65,9 +72,17 @@ class FileSystem {
   virtual std::optional<std::string> read_file(const std::string& path) = 0;
   // Replaces (or creates) the file with `bytes`, flushed to the disk before
   // returning. A read-only file is not written. A new file gets the user's
-  // default permissions; an existing one keeps its owner, permissions and
-  // other names. Returns false on any failure.
+  // default permissions; an existing one keeps its owner, group, permissions,
+  // access lists, extended attributes and other names, and a write that
+  // fails leaves its old content. Returns false on any failure.
   virtual bool write_file(const std::string& path, std::string_view bytes) = 0;
+  // Waits (for a bounded time) until no other writer holds the update lock of
+  // `path`, which need not exist yet, and takes it. nullptr when it could not
+  // be had. Programs that take it do not lose each other's changes.
+  virtual std::unique_ptr<FileLock> lock_for_update(const std::string& path) {
+    (void)path;
+    return std::make_unique<FileLock>();
+  }
   // Adds `bytes` at the end of the file, creating it when missing.
   // Returns false on any failure.
   virtual bool append_file(const std::string& path, std::string_view bytes) {
@@ -97,7 +112,8 @@ class FileSystem {
   virtual bool copy_file(const std::string& from, const std::string& to) = 0;  // fails when `to` exists
   virtual bool rename(const std::string& from, const std::string& to) = 0;  // fails when `to` exists
 
-  // The temporary folder, with a trailing separator.
+  // The temporary workspace, with a trailing separator: a folder of this
+  // user's own, so that nothing another user put there is ever seen.
   virtual std::string temp_dir() = 0;
   // The folder that stands for the platform's system folder, with a
   // trailing separator.

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -78,4 +79,88 @@ TEST(Program, RunningSystemIsFoundAndNoEndsQuietly) {
 }
 
 }  // namespace
+TEST(Program, ModeNumbersNeverWrapIntoAnotherMode) {
+  // 367 and -145 are 111 in eight bits: a silent installation nobody asked for.
+  const struct {
+    std::vector<std::string> args;
+    const char* definition;
+  } cases[] = {{{"367"}, "[SETUP]\r\n"}, {{"-145"}, "[SETUP]\r\n"}, {{}, "[SETUP]\r\nINST_MOD=367\r\n"}};
+  for (const auto& c : cases) {
+    Installation inst(kOnTerminal);
+    inst.dir.write("prog/instalator.ini", c.definition);
+    ChildProcess run = inst.start(c.args);
+    EXPECT_EQ(run.wait(), 2) << c.definition;
+    EXPECT_EQ(run.out(), "[Inštalátor] Nesprávny aplikačný mód. Program sa nespustí.\n") << c.definition;
+  }
+}
+
+TEST(Program, OtherUsersFilesInTheTemporaryFolderAreNeitherObstacleNorLoss) {
+  Installation inst(kOnTerminal);
+  inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=111\r\n");
+  // Every page-file number taken, and files that match the clean-up patterns.
+  std::vector<std::string> theirs = {"report~final.lng", "notes~1.hlp", "old.lk~999"};
+  for (int n = 1; n <= 255; ++n) theirs.push_back("a.lk~" + std::to_string(n));
+  for (const auto& name : theirs) inst.dir.write("tmp/" + name, "theirs");
+
+  ChildProcess run = inst.start({});
+  EXPECT_EQ(run.wait(), 1);  // started, and ended as the silent run of this build does
+  EXPECT_EQ(run.out(), "");
+  for (const auto& name : theirs) EXPECT_EQ(inst.dir.read("tmp/" + name), "theirs") << name;
+  // Nothing of ours is left beside them.
+  std::size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(inst.dir / "tmp")) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, theirs.size());
+}
+
+TEST(Program, TheLogIsTheUsersAlone) {
+  Installation inst(kOnTerminal);
+  inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=111\r\n");
+  for (bool existing : {false, true}) {
+    if (existing) ::chmod((inst.dir / "run.log").c_str(), 0644);  // left open by an older run
+    ChildProcess run = inst.start({});
+    EXPECT_EQ(run.wait(), 1);
+    struct stat st;
+    ASSERT_EQ(::stat((inst.dir / "run.log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << existing;
+    EXPECT_NE(inst.dir.read("run.log").find("Koniec, stav 1"), std::string::npos);
+  }
+}
+
+TEST(Program, HelpAndVersionAnswerOnStandardOutput) {
+  Installation inst(kOnTerminal);
+  for (const char* option : {"--help", "-h"}) {
+    ChildProcess run = inst.start({option});
+    EXPECT_EQ(run.wait(), 0) << option;
+    EXPECT_EQ(run.out().rfind("Usage: instalator [MODE [ARGUMENTS]]\n", 0), 0u) << run.out();
+    for (const char* mentioned : {"111 [N]", "PARELIA_DRIVE_", "PARELIA_LOG", "TMPDIR", "2  start-up failed"})
+      EXPECT_NE(run.out().find(mentioned), std::string::npos) << mentioned;
+    EXPECT_EQ(run.err(), "");
+  }
+  ChildProcess version = inst.start({"--version"});
+  EXPECT_EQ(version.wait(), 0);
+  EXPECT_EQ(version.out(), "instalator 10\n");
+  // Only alone: with a mode besides, it is a wrong start as before.
+  ChildProcess mixed = inst.start({"--help", "10"});
+  EXPECT_EQ(mixed.wait(), 2);
+}
+
+TEST(Program, OfTwoSpellingsOfAFileTheFirstInByteOrderIsTakenAndLogged) {
+  Installation inst(kOnTerminal);
+  // Neither is spelt as the program asks ("instalator.INI").
+  inst.dir.write("prog/INSTALATOR.INI", "[SETUP]\r\nINST_MOD=111\r\n");
+  inst.dir.write("prog/instalator.ini", "[SETUP]\r\nINST_MOD=12\r\n");
+  ChildProcess run = inst.start({});
+  EXPECT_EQ(run.wait(), 1);
+  EXPECT_EQ(run.out(), "");
+  const std::string log = inst.dir.read("run.log");
+  const std::string line = "Nejednoznačný názov " + (inst.dir / "prog/instalator.INI") + ", použije sa " +
+                           (inst.dir / "prog/INSTALATOR.INI");
+  const auto first = log.find(line);
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "logged more than once";
+}
+
 }  // namespace parelia

@@ -44,7 +44,10 @@ TEST(Inicializacia, ModesAndArguments) {
       {"0", {"0"}, kThreeInstallations, false, 255, 0, kWrongMode},
       {"12", {"12"}, kThreeInstallations, false, 255, 0, kWrongMode},
       {"255", {"255"}, kThreeInstallations, false, 255, 0, kWrongMode},
-      {"266 is 10 in eight bits", {"266"}, kThreeInstallations, true, 10, 2, nullptr},
+      // A number is never cut to eight bits: 367 would be the silent mode 111.
+      {"367", {"367"}, kThreeInstallations, false, 255, 0, kWrongMode},
+      {"-145", {"-145"}, kThreeInstallations, false, 255, 0, kWrongMode},
+      {"INST_MOD=367", {}, "[SETUP]\r\nINST_MOD=367\r\n", false, 255, 0, kWrongMode},
       {"a word", {"desat"}, kThreeInstallations, false, 255, 0, kNoParameters},
       {"11 and a word", {"11", "pät"}, kThreeInstallations, false, 255, 0, kNoParameters},
       {"no definition file", {"10"}, nullptr, false, 255, 0, kNoParameters},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sql.h"
+
 namespace parelia::db {
 namespace {
 
@@ -84,4 +86,32 @@ TEST(ConnectionString, SplitsQuotedValues) {
 }
 
 }  // namespace
+TEST(ConnectionString, TheAppendedDatabaseNameIsOnlyEverTheCatalogue) {
+  const std::string ole = "Provider=SQLOLEDB.1;Data Source=srv,1500;Initial Catalog=";
+  const std::string odbc = "DRIVER=FreeTDS;Server=srv;Port=1500;Database=";
+  const struct {
+    std::string prefix;
+    std::string name;
+    std::string built;
+    std::string database;  // as the driver receives it
+  } cases[] = {
+      {ole, "SYSDB", ole + "SYSDB", "Database=SYSDB;"},
+      {ole, "x;Data Source=evil,1", ole + "\"x;Data Source=evil,1\"", "Database={x;Data Source=evil,1};"},
+      {ole, "a\"b'c", ole + "\"a\"\"b'c\"", "Database=a\"b'c;"},
+      {ole, " {x} ", ole + "\" {x} \"", "Database={ {x} };"},
+      {odbc, "x;Server=evil", odbc + "{x;Server=evil}", "Database={x;Server=evil}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string built = with_catalogue(c.prefix, c.name);
+    EXPECT_EQ(built, c.built);
+    const std::string sent = to_odbc_connection(built, "sa", "pw", "FreeTDS").connection_string;
+    // One braced value, which the driver reads whole.
+    EXPECT_NE(sent.find(c.database), std::string::npos) << sent;
+  }
+  EXPECT_THROW(with_catalogue(odbc, "a};Server=evil"), platform::SqlError);
+  EXPECT_THROW(to_odbc_connection(with_catalogue(ole, "a};Server=evil"), "sa", "pw", "FreeTDS"), platform::SqlError);
+  EXPECT_THROW(to_odbc_connection(ole + "x", "sa", "ab};Port=1", "FreeTDS"), platform::SqlError);
+}
+
 }  // namespace parelia::db

@@ -57,6 +57,27 @@ TEST(Restore, RestoresAndMapsTheApplicationLogin) {
   EXPECT_FALSE(env.bkd->ADOQuery13.Active());
 }
 
+TEST(Restore, ApostrophesAndBracketsStayInsideTheirLiterals) {
+  const std::string name = "O'Brien]x";
+  TdsServer server(seed("INSERT INTO sysdatabases VALUES ('O''Brien]x', 'D:\\Data\\x.mdf');"),
+                   {{"sa", "heslo"}});
+  std::filesystem::create_directories(server.folder() / "C" / "x" / "O'Brien");
+  std::ofstream(server.folder() / "C" / "x" / "O'Brien" / "db.bak") << "backup";
+  platform::OdbcConnection connection;
+  DbTestEnv env(connection, {});
+
+  EXPECT_TRUE(env.bkd->Restore(server.prefix(), name, "sa", "heslo", "C:\\x\\O'Brien\\db.bak"));
+
+  const std::vector<std::string> statements = server.statements();
+  ASSERT_GE(statements.size(), 3u);
+  EXPECT_EQ(statements[0], "SELECT COUNT(*) AS x FROM syslogins WHERE (dbname = 'O''Brien]x')");
+  EXPECT_EQ(statements[1], "SELECT FILENAME FROM sysdatabases WHERE NAME = 'O''Brien]x'");
+  EXPECT_EQ(statements[2],
+            "RESTORE DATABASE [O'Brien]]x] FROM  DISK = N'C:\\x\\O''Brien\\db.bak' WITH  FILE = 1,  "
+            "NOUNLOAD, REPLACE, STATS = 10");
+  EXPECT_TRUE(env.ui.texts().empty());
+}
+
 TEST(Restore, RefusesWhileLoginsWorkWithTheDatabase) {
   struct Case {
     int logins;

@@ -1,6 +1,7 @@
 // The real program on a virtual X display: its windows, dialogs and pages as
 // a user sees them. Screenshots are left in the test's folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <signal.h>
 
 #include <filesystem>
@@ -88,7 +89,8 @@ TEST(ProgramGui, WizardShowsTheWelcomePageAndEndsOnTermination) {
   const std::string window = find_window("Parelia Demo ver.:10");
   ASSERT_FALSE(window.empty()) << run.err();
   EXPECT_GT(screenshot("gui-welcome.png"), 0u);
-  const std::string page = inst.dir.read("tmp/instalt.lk~1");
+  // The pages lie in the private workspace folder inside the temporary folder.
+  const std::string page = inst.dir.read("tmp/parelia-" + std::to_string(::geteuid()) + "/instalt.lk~1");
   EXPECT_NE(page.find("Vitajte v in\x9Atal\xE1" "cii."), std::string::npos) << page;
   run.signal(SIGTERM);
   EXPECT_EQ(run.wait(15s), 0);

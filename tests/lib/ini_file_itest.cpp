@@ -1,6 +1,8 @@
 #include "lib/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/linux/linux_files.h"
 #include "support/temp_dir.h"
@@ -99,6 +101,67 @@ TEST(IniFile, BadInputIsReadWithoutHarm) {
     EXPECT_EQ(ini.read_integer("SETUP", "INST_MOD", 0), 10) << c.name;
     EXPECT_LE(ini.read_string("SETUP", "NAZOV_SW").size(), 2047u) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace parelia
+
+namespace parelia {
+namespace {
+
+TEST(IniFile, AWriteKeepsTheBytesOfEveryLineItDoesNotChange) {
+  TempDir dir;
+  platform::LinuxFileSystem files;
+  // UTF-8 with a byte-order mark, Cyrillic, and one stray Windows-1250 byte;
+  // the last line has no line break.
+  const std::string original =
+      "\xEF\xBB\xBF[Texty]\r\nru=Привет мир\r\nstray=caf\xE9\r\n\r\n[Dalsie]\r\nx=1";
+  dir.write("lang.ini", original);
+  IniFile ini(files, dir / "lang.ini");
+
+  ASSERT_TRUE(ini.write_string("Texty", "novy", "ľ"));
+  EXPECT_EQ(dir.read("lang.ini"),
+            "\xEF\xBB\xBF[Texty]\r\nru=Привет мир\r\nstray=caf\xE9\r\nnovy=ľ\r\n\r\n[Dalsie]\r\nx=1");
+  ASSERT_TRUE(ini.write_string("Dalsie", "x", "2"));
+  ASSERT_TRUE(ini.write_string("Posledna", "y", "3"));
+  EXPECT_EQ(dir.read("lang.ini"),
+            "\xEF\xBB\xBF[Texty]\r\nru=Привет мир\r\nstray=caf\xE9\r\nnovy=ľ\r\n\r\n[Dalsie]\r\nx=2\r\n"
+            "[Posledna]\r\ny=3\r\n");
+  // The stray byte reads as the Windows-1250 letter it is; the rest as written.
+  EXPECT_EQ(ini.read_string("Texty", "ru"), "Привет мир");
+  EXPECT_EQ(ini.read_string("Texty", "stray"), "café");
+}
+
+TEST(IniFile, ConcurrentWritersLoseNoChange) {
+  TempDir dir;
+  const std::string path = dir / "shared.ini";
+  constexpr int kWriters = 2;
+  constexpr int kKeys = 40;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      platform::LinuxFileSystem files;
+      IniFile ini(files, path);
+      bool ok = true;
+      for (int k = 0; k < kKeys; ++k)
+        ok = ini.write_string("S", "w" + std::to_string(w) + "k" + std::to_string(k), "1") && ok;
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  platform::LinuxFileSystem files;
+  IniFile ini(files, path);
+  int found = 0;
+  for (int w = 0; w < kWriters; ++w)
+    for (int k = 0; k < kKeys; ++k)
+      found += ini.value_exists("S", "w" + std::to_string(w) + "k" + std::to_string(k));
+  EXPECT_EQ(found, kWriters * kKeys);
 }
 
 }  // namespace

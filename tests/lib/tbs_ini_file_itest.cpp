@@ -83,5 +83,41 @@ TEST(TbsINIFile, ReleaseRules) {
   EXPECT_FALSE(dir.exists("empty.ini"));
 }
 
+// A file that is there but cannot be read, as a file of another user is.
+class UnreadableFile : public platform::LinuxFileSystem {
+ public:
+  std::optional<std::string> read_file(const std::string&) override { return std::nullopt; }
+};
+
+TEST(TbsINIFile, NeverOverwritesWhatItCouldNotReadAndReportsAFailedWrite) {
+  TempDir dir;
+  UnreadableFile files;
+  FakeUi ui;
+  const std::string original = "[A]\r\nK=1\r\n[B]\r\nM=2\r\n";
+  dir.write("sk.lng", original);
+  {
+    TbsINIFile ini(files, ui, dir / "sk.lng");
+    ini.WriteString("A", "K", "2");
+    EXPECT_FALSE(ini.UpdateFile());
+    ini.WriteString("A", "K", "3");
+  }
+  EXPECT_EQ(dir.read("sk.lng"), original);
+  EXPECT_EQ(ui.texts(), std::vector<std::string>{"File \"" + (dir / "sk.lng") + "\" could not be written"});
+}
+
+TEST(TbsINIFile, ALineBreakInAValueNeverStartsASection) {
+  TempDir dir;
+  platform::LinuxFileSystem files;
+  FakeUi ui;
+  {
+    TbsINIFile ini(files, ui, dir / "sk.lng");
+    ini.WriteString("A", "K", "one\r\n[Injected]\nX=1");
+    EXPECT_EQ(ini.ReadString("A", "K", ""), "one  [Injected] X=1");
+  }
+  EXPECT_EQ(dir.read("sk.lng"), "[A]\r\nK=one  [Injected] X=1\r\n\r\n");
+  TbsINIFile again(files, ui, dir / "sk.lng");
+  EXPECT_EQ(again.ReadSections(), std::vector<std::string>{"A"});
+}
+
 }  // namespace
 }  // namespace parelia

@@ -34,15 +34,20 @@ TEST(LinuxFileSystem, MapsSystemPathsOntoTheDisk) {
       {root + "parelia\\OBCHOD\\obchod.ini", root + "Parelia/Obchod/Obchod.INI"},
       {"q:\\PARELIA\\obchod\\", root + "Parelia/Obchod/"},
       {"Q:/Parelia/Nove/Subor.txt", root + "Parelia/Nove/Subor.txt"},  // missing parts stay as given
-      {root + "twice/A.txt", root + "twice/A.txt"},  // two matches: none is taken
+      {root + "twice/A.txt", root + "twice/A.TXT"},  // two matches: the first in byte order
       {root + "twice/a.txt", root + "twice/a.txt"},
       {"R:\\x", std::nullopt},                        // an unmapped drive does not exist
       {"\\\\srv-1\\Parelia\\obchod", root + "Parelia/Obchod"},  // a mapped network share
       {"\\\\OTHER\\Parelia", std::nullopt},              // an unmapped one does not exist
+      // ".." stops at the root of the drive or share.
+      {"Q:\\..\\..\\..\\etc\\hostname", root + "etc/hostname"},
+      {"q:\\Parelia\\..\\..\\parelia\\.\\obchod\\", root + "Parelia/Obchod/"},
+      {"\\\\SRV-1\\..\\x", root + "x"},
   };
   for (const auto& c : cases) EXPECT_EQ(files.map(c.given), c.mapped) << c.given;
   EXPECT_TRUE(files.file_exists("Q:\\parelia\\obchod\\OBCHOD.ini"));
   EXPECT_TRUE(files.dir_exists("q:\\Parelia"));
+  EXPECT_FALSE(files.file_exists("Q:\\..\\..\\..\\etc\\hostname"));
   EXPECT_FALSE(files.file_exists("R:\\Parelia\\Obchod\\Obchod.INI"));
   EXPECT_FALSE(files.write_file("R:\\new.txt", "x"));
   ::unsetenv("PARELIA_DRIVE_Q");

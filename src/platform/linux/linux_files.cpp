@@ -2,15 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "lib/text_case.h"
 
@@ -22,21 +27,43 @@ bool path_exists(const std::string& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
-// The one entry of `folder` equal to `name` without regard to case, or empty
-// when there is none or more than one.
-std::string find_ignoring_case(const std::string& folder, const std::string& name) {
+// The entries of `folder` equal to `name` without regard to case, in byte
+// order.
+std::vector<std::string> find_ignoring_case(const std::string& folder, const std::string& name) {
+  std::vector<std::string> found;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return {};
-  std::string found;
-  int matches = 0;
-  while (dirent* e = ::readdir(dir)) {
-    if (equals_ignore_case(e->d_name, name)) {
-      found = e->d_name;
-      ++matches;
-    }
-  }
+  if (!dir) return found;
+  while (dirent* e = ::readdir(dir))
+    if (equals_ignore_case(e->d_name, name)) found.emplace_back(e->d_name);
   ::closedir(dir);
-  return matches == 1 ? found : std::string{};
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// The part of a path below the root of a drive or share, with "." and ".."
+// resolved by name: as on the system, ".." stops at the root and never
+// leaves the mapped folder. A trailing separator is kept.
+std::string below_root(const std::string& rest) {
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i <= rest.size()) {
+    std::size_t j = rest.find('/', i);
+    if (j == std::string::npos) j = rest.size();
+    const std::string part = rest.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string out = "/";
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    out += parts[k];
+    if (k + 1 < parts.size()) out += '/';
+  }
+  if (!parts.empty() && !rest.empty() && rest.back() == '/') out += '/';
+  return out;
 }
 
 class FdReadStream : public ReadStream {
@@ -98,6 +125,89 @@ int open_for_writing(const std::string& native) {
   return ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
+// Gives the new file `fd` what the file it replaces has: owner and group,
+// mode, access lists and other extended attributes (access lists are stored
+// as the attribute system.posix_acl_access). False when any of it cannot be
+// kept.
+bool take_over_attributes(const std::string& original, int fd, const struct stat& st) {
+  if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+    struct stat mine;
+    if (::fstat(fd, &mine) != 0 || mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) return false;
+  }
+  if (::fchmod(fd, st.st_mode & 07777) != 0) return false;
+  int source = ::open(original.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (source < 0) return false;
+  bool ok = true;
+  std::vector<char> names(4096);
+  ssize_t length;
+  while ((length = ::flistxattr(source, names.data(), names.size())) < 0 && errno == ERANGE)
+    names.resize(names.size() * 4);
+  if (length < 0) ok = errno == ENOTSUP;  // a file system without attributes has none to keep
+  std::vector<char> value;
+  for (ssize_t i = 0; ok && i < length; i += static_cast<ssize_t>(std::strlen(names.data() + i)) + 1) {
+    const char* name = names.data() + i;
+    ssize_t size = ::fgetxattr(source, name, nullptr, 0);
+    value.resize(size > 0 ? static_cast<std::size_t>(size) : 1);
+    size = size < 0 ? size : ::fgetxattr(source, name, value.data(), value.size());
+    ok = size >= 0 && ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(size), 0) == 0;
+  }
+  ::close(source);
+  // A set-id bit is dropped by fchown; set the mode again now it is final.
+  return ok && ::fchmod(fd, st.st_mode & 07777) == 0;
+}
+
+// Writes `bytes` over the file in place, keeping everything the file has.
+// When the write fails half-way (a full disk), the old content is put back:
+// it is written over blocks the file already holds, so it fits.
+bool write_in_place(const std::string& target, std::string_view bytes) {
+  int fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) {
+    // Writable but not readable: nothing can be kept to put back.
+    fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    return (::close(fd) == 0) && ok;
+  }
+  if (fd < 0) return false;
+  std::string old;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    old.append(buffer, static_cast<std::size_t>(n));
+  }
+  auto put = [fd](std::string_view content) {
+    return ::lseek(fd, 0, SEEK_SET) == 0 && write_all(fd, content.data(), content.size()) &&
+           ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
+  };
+  bool ok = put(bytes);
+  if (!ok) put(old);
+  return (::close(fd) == 0) && ok;
+}
+
+// The update lock of one file (or folder), released with its descriptor.
+class HeldLock : public FileLock {
+ public:
+  explicit HeldLock(int fd) : fd_(fd) {}
+  ~HeldLock() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+// True for a real folder (not a link) of this user that nobody else may
+// enter.
+bool is_own_private_folder(const std::string& folder) {
+  struct stat st;
+  return !folder.empty() && ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
 }  // namespace
 
 std::optional<std::string> LinuxFileSystem::map(const std::string& path) const {
@@ -123,10 +233,8 @@ std::optional<std::string> LinuxFileSystem::map(const std::string& path) const {
     const char* mapped = std::getenv(variable.c_str());
     if (!mapped || !*mapped) return std::nullopt;
     std::string root = mapped;
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
-    p = p.substr(rest);
-    if (p.empty() || p[0] != '/') p = "/" + p;
-    p = root + p;
+    while (!root.empty() && root.back() == '/') root.pop_back();
+    p = root + below_root(p.substr(rest));
   }
   // Resolve each component; once one is missing, the rest stays as given.
   std::string out;
@@ -143,11 +251,15 @@ std::optional<std::string> LinuxFileSystem::map(const std::string& path) const {
     if (!part.empty()) {
       std::string candidate = out + part;
       if (resolving && part != "." && part != ".." && !path_exists(candidate)) {
-        std::string other = find_ignoring_case(out, part);
-        if (!other.empty())
-          candidate = out + other;
-        else
+        const std::vector<std::string> others = find_ignoring_case(out, part);
+        if (others.empty()) {
           resolving = false;
+        } else {
+          // Several spellings ("Config.ini" and "CONFIG.INI"): the first in
+          // byte order, every time, so that reads and writes agree.
+          candidate = out + others.front();
+          if (others.size() > 1 && on_ambiguous_name) on_ambiguous_name(out + part, candidate);
+        }
       }
       out = candidate;
       if (j < p.size()) out += '/';
@@ -221,28 +333,66 @@ bool LinuxFileSystem::write_file(const std::string& path, std::string_view bytes
   }
   const bool exists = ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   if (exists && (st.st_mode & 0222) == 0) return false;  // read-only stays as it is
-  if (exists && (st.st_nlink > 1 || st.st_uid != ::getuid())) {
-    // Another name or another owner shares this file: change it in place,
-    // so that both keep seeing it and it keeps its owner.
-    int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    return (::close(fd) == 0) && ok;
-  }
+  // Another name or another owner shares this file: change it in place,
+  // so that both keep seeing it and it keeps its owner.
+  if (exists && (st.st_nlink > 1 || st.st_uid != ::geteuid())) return write_in_place(target, bytes);
   // Otherwise write a sibling and rename it over the target, so that a crash
-  // never leaves a half-written file. A new file gets the umask's mode.
+  // never leaves a half-written file. A new file gets the umask's mode; an
+  // existing one hands its owner, group, mode, access lists and extended
+  // attributes on. Where the sibling cannot be made or cannot take them
+  // (a folder the user may not write to), the file is changed in place.
   const std::string temp = target + ".~wr" + std::to_string(::getpid());
   ::unlink(temp.c_str());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = write_all(fd, bytes.data(), bytes.size()) && (!exists || ::fchmod(fd, st.st_mode & 07777) == 0) &&
-            ::fsync(fd) == 0;
+  if (fd < 0) return exists ? write_in_place(target, bytes) : false;
+  if (exists && !take_over_attributes(target, fd, st)) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return write_in_place(target, bytes);
+  }
+  bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
   }
   return true;
+}
+
+std::unique_ptr<FileLock> LinuxFileSystem::lock_for_update(const std::string& path) {
+  auto m = map(path);
+  if (!m) return nullptr;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    // The file itself while it exists; its folder while it does not, so that
+    // two writers creating it meet as well. A writer that replaced the file
+    // meanwhile makes the lock worthless: then it is taken again.
+    bool on_file = true;
+    // Without waiting for a writer, should a pipe stand there.
+    int fd = ::open(m->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      on_file = false;
+      std::string folder = m->substr(0, m->find_last_of('/') + 1);
+      fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    // A file that cannot even be opened for reading will not be read either.
+    if (fd < 0) return std::make_unique<FileLock>();
+    auto held = std::make_unique<HeldLock>(fd);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) return std::make_unique<FileLock>();
+      if (std::chrono::steady_clock::now() > deadline) return nullptr;
+      ::usleep(5000);
+    }
+    struct stat now, locked;
+    if (on_file) {
+      if (::stat(m->c_str(), &now) == 0 && ::fstat(fd, &locked) == 0 && now.st_dev == locked.st_dev &&
+          now.st_ino == locked.st_ino)
+        return held;
+    } else if (::lstat(m->c_str(), &now) != 0 && errno == ENOENT) {
+      return held;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return nullptr;
+  }
 }
 
 bool LinuxFileSystem::append_file(const std::string& path, std::string_view bytes) {
@@ -374,9 +524,25 @@ bool LinuxFileSystem::rename(const std::string& from, const std::string& to) {
 
 std::string LinuxFileSystem::temp_dir() {
   const char* t = std::getenv("TMPDIR");
-  std::string dir = (t && *t) ? t : "/tmp";
-  if (dir.back() != '/') dir += '/';
-  return dir;
+  std::string base = (t && *t) ? t : "/tmp";
+  if (base.back() != '/') base += '/';
+  // The temporary folder is shared with every user: the workspace is a
+  // folder of our own inside it, so that page-file numbers, the clean-up
+  // pass and package folders only ever see this user's files.
+  if (workspace_base_ == base && is_own_private_folder(workspace_)) return workspace_ + "/";
+  std::string own = base + "parelia-" + std::to_string(::geteuid());
+  ::mkdir(own.c_str(), 0700);
+  if (!is_own_private_folder(own)) {
+    // Another user's folder, a link or a file holds the name: rather than
+    // refuse to start, take a fresh folder that nobody else can have made.
+    // When even that fails, the name of the refused entry is not handed out.
+    std::string fresh = own + "-XXXXXX";
+    if (!::mkdtemp(fresh.data())) fresh = own + "-XXXXXX";
+    own = fresh;
+  }
+  workspace_base_ = base;
+  workspace_ = own;
+  return own + "/";
 }
 
 std::string LinuxFileSystem::system_dir() {

@@ -2,6 +2,7 @@
 // regard to case) mapped onto the disk, and POSIX file operations.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,10 +16,15 @@ class LinuxFileSystem : public FileSystem {
   // "X:" is replaced by the value of PARELIA_DRIVE_X and a network share
   // "\\SERVER\" by the value of PARELIA_UNC_SERVER (letters upper-cased,
   // other characters as '_'); each component that does not exist with its
-  // exact case is replaced by the single entry of its folder that matches it
-  // without regard to case. Returns nullopt for a drive or server that is
-  // not mapped.
+  // exact case is replaced by the entry of its folder that matches it
+  // without regard to case (the first in byte order when several do). "."
+  // and ".." below a drive or share are resolved by name and stop at its
+  // root. Returns nullopt for a drive or server that is not mapped.
   std::optional<std::string> map(const std::string& path) const;
+
+  // Told when a name matched several entries without regard to case: the
+  // name as asked for and the entry taken.
+  std::function<void(const std::string& asked, const std::string& taken)> on_ambiguous_name;
 
   bool file_exists(const std::string& path) override;
   bool dir_exists(const std::string& path) override;
@@ -28,6 +34,8 @@ class LinuxFileSystem : public FileSystem {
   std::optional<std::string> read_file(const std::string& path) override;
   bool write_file(const std::string& path, std::string_view bytes) override;
   bool append_file(const std::string& path, std::string_view bytes) override;
+  // flock on the file, or on its folder while the file does not exist.
+  std::unique_ptr<FileLock> lock_for_update(const std::string& path) override;
   std::unique_ptr<ReadStream> open_read(const std::string& path) override;
   std::unique_ptr<WriteStream> open_write(const std::string& path) override;
   bool set_mtime(const std::string& path, std::int64_t unix_seconds) override;
@@ -38,12 +46,20 @@ class LinuxFileSystem : public FileSystem {
   bool remove_dir(const std::string& path) override;
   bool copy_file(const std::string& from, const std::string& to) override;
   bool rename(const std::string& from, const std::string& to) override;
+  // The workspace inside $TMPDIR (else /tmp): the folder "parelia-<uid>",
+  // made with mode 0700; when that name is held by anything but a private
+  // folder of this user (another owner, a link, a file, open permissions), a
+  // fresh "parelia-<uid>-XXXXXX" made for this object instead.
   std::string temp_dir() override;
   // $PARELIA_SYSTEM_DIR, else $XDG_DATA_HOME/parelia/system (or
   // ~/.local/share/parelia/system); created when missing. Never a folder of
   // the operating system itself: files the system puts there are its own.
   std::string system_dir() override;
   std::string native_path(const std::string& path) override;
+
+ private:
+  std::string workspace_base_;  // the temporary folder the workspace was made in
+  std::string workspace_;       // without a trailing separator
 };
 
 }  // namespace parelia::platform

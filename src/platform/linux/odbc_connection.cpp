@@ -189,9 +189,10 @@ void OdbcConnection::open(const std::string& connection_string, const std::strin
   // The wide call: the narrow one would read the user name and password in
   // the locale's charset before the driver has seen ClientCharset.
   WideText wide = to_wide(odbc.connection_string);
-  const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide.data(),
-                                         static_cast<SQLSMALLINT>(wide.size()), nullptr, 0,
-                                         nullptr, SQL_DRIVER_NOPROMPT);
+  // Passed null-terminated: a length above 32767 would not fit the call's
+  // 16-bit length and wrap.
+  const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide.data(), SQL_NTS, nullptr, 0, nullptr,
+                                         SQL_DRIVER_NOPROMPT);
   if (!SQL_SUCCEEDED(rc)) {
     std::string message = diagnostics(SQL_HANDLE_DBC, dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
