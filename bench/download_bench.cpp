@@ -14,7 +14,7 @@
 #include "state/installer_state.h"
 #include "update/update_transfer.h"
 #include "update/update_window.h"
-#include "wizard/basic_page_builder.h"
+#include "wizard/wizard_page_builder.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   state.temp_dir = with_trailing_separator(argv[3]);
   state.page_file_number = std::to_string(1);
   state.current_page = 5;
-  BasicPageBuilder pages(state, files);
+  WizardPageBuilder pages(state, files);
   PageWindow window(pages);
   platform::CurlFtpClient ftp;
   platform::CurlHttpClient http;

@@ -16,6 +16,7 @@
 #include "lib/paths.h"
 #include "app/run_log.h"
 #include "app/usage.h"
+#include "lib/tbs_core_polyglot.h"
 #include "platform/linux/console_ui.h"
 #include "platform/linux/curl_transfer.h"
 #include "platform/linux/glib_clock.h"
@@ -25,7 +26,7 @@
 #include "platform/linux/linux_process.h"
 #include "platform/linux/linux_program_launch.h"
 #include "platform/linux/odbc_connection.h"
-#include "wizard/basic_page_builder.h"
+#include "wizard/wizard_page_builder.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
   platform::LinuxFileSystem files;
   platform::LinuxProcess process(argc, argv);
   platform::GlibClock clock;
+  // Before any window: the language file of the working folder, if any.
+  TbsCorePolyglot polyglot(files);
 
   const bool windows = use_windows(&argc, &argv);
   std::unique_ptr<platform::GtkUi> gtk_ui;
@@ -109,7 +112,7 @@ int main(int argc, char** argv) {
   log.write(started);
 
   InstallerState state;
-  BasicPageBuilder pages(state, files);
+  WizardPageBuilder pages(state, files);
   Services services{files, process, ui, clock, nullptr, &log};
   if (windows) {
     services.make_main_window = [&]() -> std::unique_ptr<platform::MainWindow> {

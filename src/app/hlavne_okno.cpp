@@ -17,22 +17,31 @@ THlavne_okno::THlavne_okno(InstallerState& state, Services& services, SystemConf
       bkd_(bkd),
       window_(std::move(window)),
       parts_(parts),
-      config_(config) {
+      config_(config),
+      update_transfer_(make_update_transfer()),
+      online_update_(make_online_update()),
+      navigation_(state, *this, services.files, parts.engine,
+                  parts.update ? parts.update : online_update_.get()) {
   if (window_) {
     window_->set_events(this);
     window_->set_caption("Inštalátor");
   }
   bkd_.progress_line = [this](const std::string& text) { progress_line(text); };
-  if (parts_.ftp && parts_.http && parts_.launcher) {
-    update_transfer_ = std::make_unique<UpdateTransfer>(state_, services_.files, services_.ui, services_.clock,
-                                                        *parts_.ftp, *parts_.http, *this,
-                                                        update_endpoints(services_.process));
-    if (!parts_.transfer) parts_.transfer = update_transfer_.get();
-    online_update_ = std::make_unique<OnlineUpdateRun>(
-        state_, OnlineUpdateRun::Parts{services_.files, services_.ui, services_.process, *parts_.launcher, config_,
-                                       bkd_, *update_transfer_, *this});
-  }
+  if (!parts_.transfer) parts_.transfer = update_transfer_.get();
   FormCreate();
+}
+
+std::unique_ptr<UpdateTransfer> THlavne_okno::make_update_transfer() {
+  if (!parts_.ftp || !parts_.http || !parts_.launcher) return nullptr;
+  return std::make_unique<UpdateTransfer>(state_, services_.files, services_.ui, services_.clock, *parts_.ftp,
+                                          *parts_.http, *this, update_endpoints(services_.process));
+}
+
+std::unique_ptr<OnlineUpdateRun> THlavne_okno::make_online_update() {
+  if (!update_transfer_) return nullptr;
+  return std::make_unique<OnlineUpdateRun>(
+      state_, OnlineUpdateRun::Parts{services_.files, services_.ui, services_.process, *parts_.launcher, config_,
+                                     bkd_, *update_transfer_, *this});
 }
 
 THlavne_okno::~THlavne_okno() {
@@ -68,10 +77,14 @@ void THlavne_okno::FormShow() {
 void THlavne_okno::Nastav_Okno(std::uint8_t page) {
   if (page != 0) state_.current_page = page;
   const std::string shown = parts_.pages ? parts_.pages->write_page(state_.current_page) : std::string{};
-  if (window_) {
-    if (!shown.empty()) window_->load_page(services_.files.native_path(shown));
-    window_->repaint();
-  }
+  if (!shown.empty()) Otvor_Stranku(shown, 3);
+  if (window_) window_->repaint();
+}
+
+void THlavne_okno::Otvor_Stranku(const std::string& path, std::uint8_t count) {
+  // The frameset and its two frames each pass the navigation hook once.
+  state_.pending_navigations = count;
+  if (window_) window_->load_page(services_.files.native_path(path));
 }
 
 void THlavne_okno::progress_line(const std::string& text) {
@@ -80,8 +93,6 @@ void THlavne_okno::progress_line(const std::string& text) {
   Nastav_Okno(5);
   parelia::wait_with_messages(services_.clock, 1500);
 }
-
-void THlavne_okno::wait_with_messages(std::uint64_t ms) { parelia::wait_with_messages(services_.clock, ms); }
 
 void THlavne_okno::close_window() {
   if (window_)

@@ -15,11 +15,14 @@
 #include "platform/program_launch.h"
 #include "platform/transfer.h"
 #include "platform/window.h"
+#include "update/online_update.h"
 #include "update/online_update_run.h"
 #include "update/transfer_client.h"
 #include "update/update_transfer.h"
 #include "update/update_window.h"
 #include "wizard/page_builder.h"
+#include "wizard/wizard_host.h"
+#include "wizard/wizard_navigation.h"
 
 namespace parelia {
 
@@ -29,15 +32,16 @@ struct MainWindowParts {
   PageBuilder* pages = nullptr;
   ScriptEngine* engine = nullptr;
   TransferClient* transfer = nullptr;
+  OnlineUpdate* update = nullptr;
   // The platform services of the online update; with all three the window
   // builds its transfers (the `transfer` above unless one is given) and
-  // online_update().
+  // its online update (the `update` above unless one is given).
   platform::FtpClient* ftp = nullptr;
   platform::HttpClient* http = nullptr;
   platform::ProgramLauncher* launcher = nullptr;
 };
 
-class THlavne_okno : public platform::MainWindowEvents, public UpdateWindow {
+class THlavne_okno : public platform::MainWindowEvents, public WizardHost, public UpdateWindow {
  public:
   // `window` may be null: then nothing is shown (silent run, console).
   THlavne_okno(InstallerState& state, Services& services, SystemConfig& config, TBKD_frm& bkd,
@@ -73,6 +77,8 @@ class THlavne_okno : public platform::MainWindowEvents, public UpdateWindow {
   bool Tichy_Rezim(std::uint8_t mode);
   // Shows page `page` (0 redraws the current page).
   void Nastav_Okno(std::uint8_t page) override;
+  // Lets the next `count` navigations through and shows `path`.
+  void Otvor_Stranku(const std::string& path, std::uint8_t count);
   // A progress line: `text` replaces the progress text, the progress page
   // is shown and the window pumps messages for 1500 ms.
   void progress_line(const std::string& text);
@@ -98,8 +104,8 @@ class THlavne_okno : public platform::MainWindowEvents, public UpdateWindow {
   // Returns true when the folder then holds the list and every listed file.
   bool Rozbal_subory(const std::string& folder, const std::string& archive) override;
 
-  // UpdateWindow: the pauses and the close of the online update.
-  void wait_with_messages(std::uint64_t ms) override;
+  // UpdateWindow (besides Nastav_Okno, GetTempDir, Rozbal_subory and
+  // wait_with_messages): the close after a self-replacement.
   void close_window() override;
   // The online update the navigation starts; null without its services.
   OnlineUpdate* online_update() { return online_update_.get(); }
@@ -113,8 +119,27 @@ class THlavne_okno : public platform::MainWindowEvents, public UpdateWindow {
   // platform::MainWindowEvents
   bool on_close_request() override { return FormCloseQuery(true); }
   void on_help_request() override { WMSysCommand_help(); }
+  void on_before_navigate(const std::string& url, const std::string& post_data, bool& cancel) override {
+    navigation_.P_WBRSBeforeNavigate2(url, post_data, cancel);
+  }
+
+  // WizardHost
+  void repaint() override;
+  void close_main_window() override;
+  std::uint16_t Priprava_instal_parametrov() override;
+  void open_help() override { WMSysCommand_help(); }
+  void wait_with_messages(std::uint64_t ms) override;
+  void message(const std::string& text) override;
+  void log(const std::string& text) override;
+  void run_when_idle(std::function<void()> task) override;
+
+  // The wizard's navigation behind the browser's before-navigate hook.
+  WizardNavigation& navigation() { return navigation_; }
 
  private:
+  // The online update's parts, when the platform services for them are given.
+  std::unique_ptr<UpdateTransfer> make_update_transfer();
+  std::unique_ptr<OnlineUpdateRun> make_online_update();
   // Start-up failure: message (unless empty), mode 255, false.
   bool fail_start(const std::string& message);
   bool build_installations_list();
@@ -126,8 +151,10 @@ class THlavne_okno : public platform::MainWindowEvents, public UpdateWindow {
   std::unique_ptr<platform::MainWindow> window_;
   MainWindowParts parts_;
   SystemConfig& config_;
+  // Built before the navigation, which starts the online update.
   std::unique_ptr<UpdateTransfer> update_transfer_;
   std::unique_ptr<OnlineUpdateRun> online_update_;
+  WizardNavigation navigation_;
   bool close_work_done_ = false;
   bool termination_requested_ = false;
 };

@@ -21,6 +21,10 @@ class EngineHost {
   // The folder that stands for the Windows system folder, with a trailing
   // separator.
   virtual std::string GetWindowsSystemDir() = 0;
+  // A run starts and ends (the end also when the run ends on an error), so
+  // that the window holds back wizard presses and closing meanwhile.
+  virtual void run_begins() {}
+  virtual void run_ends() {}
 };
 
 }  // namespace parelia

@@ -60,6 +60,10 @@ class ScriptRun {
   // The base folder of a path-source code ("CI", "CS", "CW", "CP"); empty
   // when the code names no folder or the folder is unknown.
   std::string base_folder(const std::string& code);
+  // `value` appended to the base folder of `code`; empty when either is
+  // empty, so that a key whose folder is not known never names a path
+  // relative to the current folder.
+  std::string coded_path(const std::string& code, const std::string& value);
 
   // Failure flag.
   bool failed() const { return failed_; }
@@ -70,12 +74,13 @@ class ScriptRun {
   // The continue prompt: sets the failure flag and asks `text` (which ends
   // with "Mám pokračovať?") under the caption "CHYBA". True for Yes.
   bool ask_continue(const std::string& text);
-  // Advances the progress bar by one.
+  // Advances the progress bar by one (never past its maximum) and shows it.
   void advance();
-  // Progress bar bookkeeping of the core.
-  void set_progress_maximum(std::uint16_t maximum);
+  // Progress bar bookkeeping of the core: the maximum is the counted total
+  // plus 2, which may pass 65535, so it is kept wider than the counters.
+  void set_progress_maximum(std::uint32_t maximum);
   std::uint16_t progress_position() const { return progress_position_; }
-  std::uint16_t progress_maximum() const { return progress_maximum_; }
+  std::uint32_t progress_maximum() const { return progress_maximum_; }
 
  private:
   InstallerState& state_;
@@ -86,7 +91,7 @@ class ScriptRun {
   bool detailed_ = false;
   bool failed_ = false;
   std::uint16_t progress_position_ = 0;
-  std::uint16_t progress_maximum_ = 0;
+  std::uint32_t progress_maximum_ = 0;
 };
 
 // Folder ensuring: normalises `path` in place (trimmed, exactly one trailing

@@ -83,6 +83,13 @@ class FileSystem {
     (void)path;
     return std::make_unique<FileLock>();
   }
+  // Replaces (or creates) a file that only the user may read or write, for
+  // content such as a password. A symbolic link in its place is never
+  // followed and a file of somebody else's is never written. Returns false
+  // on any failure.
+  virtual bool write_private_file(const std::string& path, std::string_view bytes) {
+    return write_file(path, bytes);
+  }
   // Adds `bytes` at the end of the file, creating it when missing.
   // Returns false on any failure.
   virtual bool append_file(const std::string& path, std::string_view bytes) {

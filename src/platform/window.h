@@ -2,6 +2,7 @@
 // status bar and a progress bar along its bottom edge.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace parelia::platform {
@@ -15,6 +16,15 @@ class MainWindowEvents {
   virtual bool on_close_request() = 0;
   // The help button of the title bar was pressed.
   virtual void on_help_request() = 0;
+  // Every navigation of the browser before it happens, each frame load and
+  // each form submission included: the address and, for a form sent with
+  // method "post", its body (application/x-www-form-urlencoded, Windows-1250
+  // bytes). Setting `cancel` stops the navigation.
+  virtual void on_before_navigate(const std::string& url, const std::string& post_data, bool& cancel) {
+    (void)url;
+    (void)post_data;
+    (void)cancel;
+  }
 };
 
 class MainWindow {
@@ -35,6 +45,9 @@ class MainWindow {
   virtual void load_page(const std::string& path) = 0;
   // Position of the progress bar, 0 to 100.
   virtual void set_progress(int percent) = 0;
+
+  // Runs `task` from the message loop once the current event is handled.
+  virtual void run_when_idle(std::function<void()> task) { task(); }
 
   // Runs the message loop until the window has closed.
   virtual void run_until_closed() = 0;

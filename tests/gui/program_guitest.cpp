@@ -5,64 +5,14 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <thread>
 
+#include "gui/gui_driver.h"
 #include "support/installation.h"
 
 namespace parelia {
 namespace {
 
 using namespace parelia::testing;
-using namespace std::chrono_literals;
-
-std::string run_tool(const std::vector<std::string>& argv) {
-  ChildProcess tool(argv);
-  tool.wait(10s);
-  return tool.out();
-}
-
-// The id of the visible window whose title contains `name`; empty when none
-// appeared within `limit`.
-std::string find_window(const std::string& name, std::chrono::milliseconds limit = 15s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::string out = run_tool({"xdotool", "search", "--onlyvisible", "--name", name});
-    if (!out.empty()) return out.substr(0, out.find('\n'));
-    std::this_thread::sleep_for(200ms);
-  }
-  return {};
-}
-
-bool window_gone(const std::string& name, std::chrono::milliseconds limit = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (run_tool({"xdotool", "search", "--onlyvisible", "--name", name}).empty()) return true;
-    std::this_thread::sleep_for(200ms);
-  }
-  return false;
-}
-
-// Clicks the close button of the window's own title bar.
-void click_close_button(const std::string& window) {
-  std::string geometry = run_tool({"xdotool", "getwindowgeometry", "--shell", window});
-  std::size_t at = geometry.find("WIDTH=");
-  ASSERT_NE(at, std::string::npos) << geometry;
-  const int width = std::stoi(geometry.substr(at + 6));
-  run_tool({"xdotool", "mousemove", "--window", window, std::to_string(width - 27), "27"});
-  run_tool({"xdotool", "click", "1"});
-}
-
-void press(const std::string& window, const std::string& key) {
-  run_tool({"xdotool", "windowfocus", "--sync", window});
-  run_tool({"xdotool", "key", key});
-}
-
-std::uintmax_t screenshot(const std::string& name) {
-  std::this_thread::sleep_for(700ms);  // let the last frame reach the screen
-  const std::string path = std::filesystem::current_path() / name;
-  run_tool({"import", "-window", "root", path});
-  return std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0;
-}
 
 TEST(ProgramGui, StartUpMessageAppearsOverTheStatusWindow) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs under xvfb-run";

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/window.h"
@@ -28,6 +29,7 @@ class GtkMainWindow : public MainWindow {
   void repaint() override;
   void load_page(const std::string& path) override;
   void set_progress(int percent) override;
+  void run_when_idle(std::function<void()> task) override;
   void run_until_closed() override;
   void close() override;
   void close_now() override;
@@ -35,6 +37,12 @@ class GtkMainWindow : public MainWindow {
  private:
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_help_clicked(GtkButton*, gpointer self);
+  // The browser: every navigation goes to the before-navigate hook, and the
+  // forms of its pages are captured and sent there with their bodies.
+  WebKitWebView* create_browser();
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
+  static void on_form_submitted(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
 
   MainWindowEvents* events_ = nullptr;
   GtkWidget* window_ = nullptr;
@@ -45,6 +53,7 @@ class GtkMainWindow : public MainWindow {
   GtkWidget* progress_bar_ = nullptr;
   GMainLoop* loop_ = nullptr;
   bool closed_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace parelia::platform

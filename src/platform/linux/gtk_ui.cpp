@@ -1,5 +1,7 @@
 #include "platform/linux/gtk_ui.h"
 
+#include "lib/tbs_core_polyglot.h"
+
 namespace parelia::platform {
 namespace {
 
@@ -15,7 +17,7 @@ GtkMessageType message_type(MessageKind kind) {
 
 }  // namespace
 
-GtkUi::GtkUi() {
+GtkUi::GtkUi() : title_(ui_text(UiText::default_title)) {
   status_window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* w = GTK_WINDOW(status_window_);
   gtk_window_set_keep_above(w, TRUE);
@@ -58,7 +60,7 @@ int GtkUi::run_dialog(GtkWidget* dialog) {
 void GtkUi::message_box(const std::string& caption, const std::string& text, MessageKind kind) {
   GtkWidget* dialog = gtk_message_dialog_new(parent_, GTK_DIALOG_MODAL, message_type(kind), GTK_BUTTONS_NONE,
                                              "%s", text.c_str());
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), ui_text(UiText::ok).c_str(), GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   gtk_window_set_title(GTK_WINDOW(dialog), (caption.empty() ? title_ : caption).c_str());
   run_dialog(dialog);
@@ -67,8 +69,8 @@ void GtkUi::message_box(const std::string& caption, const std::string& text, Mes
 bool GtkUi::ask_yes_no(const std::string& caption, const std::string& text) {
   GtkWidget* dialog = gtk_message_dialog_new(parent_, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
                                              "%s", text.c_str());
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "Áno", GTK_RESPONSE_YES);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "Nie", GTK_RESPONSE_NO);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), ui_text(UiText::yes).c_str(), GTK_RESPONSE_YES);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), ui_text(UiText::no).c_str(), GTK_RESPONSE_NO);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
   gtk_window_set_title(GTK_WINDOW(dialog), (caption.empty() ? title_ : caption).c_str());
   return run_dialog(dialog) == GTK_RESPONSE_YES;
@@ -95,7 +97,7 @@ void GtkUi::hide_status() {
 }
 
 void GtkUi::set_application_title(const std::string& title) {
-  title_ = title.empty() ? "Inštalátor" : title;
+  title_ = title.empty() ? ui_text(UiText::default_title) : title;
   g_set_application_name(title_.c_str());
 }
 

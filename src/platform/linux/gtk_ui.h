@@ -1,5 +1,6 @@
 // The user interface on a GTK desktop: modal message dialogs, the Yes/No
-// question with the buttons "Áno" and "Nie", and the status window.
+// question with the buttons "Áno" and "Nie", and the status window. Button
+// captions and the default title come through the language texts.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -34,7 +35,7 @@ class GtkUi : public UserInterface {
   GtkWindow* parent_ = nullptr;
   GtkWidget* status_window_ = nullptr;
   GtkWidget* status_label_ = nullptr;
-  std::string title_ = "Inštalátor";
+  std::string title_;
 };
 
 }  // namespace parelia::platform

@@ -395,6 +395,19 @@ std::unique_ptr<FileLock> LinuxFileSystem::lock_for_update(const std::string& pa
   }
 }
 
+bool LinuxFileSystem::write_private_file(const std::string& path, std::string_view bytes) {
+  auto m = map(path);
+  if (!m) return false;
+  int fd = ::open(m->c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  // Only a plain file of our own with no other name is reused; it is made
+  // private before anything is written into it.
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && st.st_nlink == 1 &&
+            ::fchmod(fd, 0600) == 0 && ::ftruncate(fd, 0) == 0 && write_all(fd, bytes.data(), bytes.size());
+  return (::close(fd) == 0) && ok;
+}
+
 bool LinuxFileSystem::append_file(const std::string& path, std::string_view bytes) {
   auto m = map(path);
   if (!m) return false;

@@ -33,6 +33,7 @@ class LinuxFileSystem : public FileSystem {
   bool is_read_only(const std::string& path) override;
   std::optional<std::string> read_file(const std::string& path) override;
   bool write_file(const std::string& path, std::string_view bytes) override;
+  bool write_private_file(const std::string& path, std::string_view bytes) override;
   bool append_file(const std::string& path, std::string_view bytes) override;
   // flock on the file, or on its folder while the file does not exist.
   std::unique_ptr<FileLock> lock_for_update(const std::string& path) override;
