@@ -17,6 +17,7 @@
 #include "app/run_log.h"
 #include "app/usage.h"
 #include "lib/tbs_core_polyglot.h"
+#include "engine/script_engine_core.h"
 #include "platform/linux/console_ui.h"
 #include "platform/linux/curl_transfer.h"
 #include "platform/linux/glib_clock.h"
@@ -132,6 +133,9 @@ int main(int argc, char** argv) {
   parts.ftp = &ftp;
   parts.http = &http;
   parts.launcher = &launcher;
+  parts.make_engine = [&](EngineHost& host) -> std::unique_ptr<ScriptEngine> {
+    return std::make_unique<ScriptEngineCore>(state, EngineServices{files, process, ui, clock, config, bkd, host});
+  };
   const int status = run_installer(state, services, config, bkd, parts);
   if (gtk_ui) gtk_ui->set_parent(nullptr);
   log.write("Koniec, stav " + std::to_string(status));

@@ -1,6 +1,7 @@
 #include "app/entry.h"
 
 #include "app/running_system_guard.h"
+#include "lib/callback_guard.h"
 
 namespace parelia {
 
@@ -11,7 +12,9 @@ int run_installer(InstallerState& state, Services& services, SystemConfig& confi
   std::unique_ptr<platform::MainWindow> window;
   if (services.make_main_window) window = services.make_main_window();
   THlavne_okno main_window(state, services, config, bkd, std::move(window), parts);
-  services.process.on_termination([&main_window] { main_window.request_termination(); });
+  services.process.on_termination([&main_window, &services] {
+    run_guarded(services.ui, [&main_window] { main_window.request_termination(); });
+  });
 
   // Closing both windows runs the close request (no question once the mode
   // is 255 or the window is past its pages) and the destruction.

@@ -1,11 +1,15 @@
 #include "app/hlavne_okno.h"
 
+#include <algorithm>
+
+#include "lib/callback_guard.h"
 #include "lib/paths.h"
 #include "app/workspace.h"
 #include "db/update_record.h"
 #include "app/run_log.h"
 #include "lib/ini_file.h"
 #include "update/package_unpack.h"
+#include "wizard/installation_parameters.h"
 
 namespace parelia {
 
@@ -18,17 +22,24 @@ THlavne_okno::THlavne_okno(InstallerState& state, Services& services, SystemConf
       window_(std::move(window)),
       parts_(parts),
       config_(config),
+      own_engine_(make_own_engine()),
       update_transfer_(make_update_transfer()),
       online_update_(make_online_update()),
-      navigation_(state, *this, services.files, parts.engine,
+      navigation_(state, *this, services.files, parts.engine ? parts.engine : own_engine_.get(),
                   parts.update ? parts.update : online_update_.get()) {
   if (window_) {
     window_->set_events(this);
     window_->set_caption("Inštalátor");
   }
   bkd_.progress_line = [this](const std::string& text) { progress_line(text); };
+  if (own_engine_) parts_.engine = own_engine_.get();
   if (!parts_.transfer) parts_.transfer = update_transfer_.get();
   FormCreate();
+}
+
+std::unique_ptr<ScriptEngine> THlavne_okno::make_own_engine() {
+  if (parts_.engine || !parts_.make_engine) return nullptr;
+  return parts_.make_engine(*this);
 }
 
 std::unique_ptr<UpdateTransfer> THlavne_okno::make_update_transfer() {
@@ -76,6 +87,8 @@ void THlavne_okno::FormShow() {
 
 void THlavne_okno::Nastav_Okno(std::uint8_t page) {
   if (page != 0) state_.current_page = page;
+  // The silent run writes no page.
+  if (state_.application_mode > 100) return;
   const std::string shown = parts_.pages ? parts_.pages->write_page(state_.current_page) : std::string{};
   if (!shown.empty()) Otvor_Stranku(shown, 3);
   if (window_) window_->repaint();
@@ -91,6 +104,7 @@ void THlavne_okno::progress_line(const std::string& text) {
   if (services_.log) services_.log->write(text);
   state_.progress_text = text;
   Nastav_Okno(5);
+  if (!window_ && run_in_progress_) services_.ui.show_progress(progress_percent_, text);
   parelia::wait_with_messages(services_.clock, 1500);
 }
 
@@ -101,8 +115,52 @@ void THlavne_okno::close_window() {
     FormCloseQuery(false);
 }
 
+void THlavne_okno::set_progress_bar(std::uint32_t position, std::uint32_t maximum, bool visible) {
+  (void)visible;  // the window's bar is always there
+  progress_percent_ =
+      maximum == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(100, std::uint64_t{position} * 100 / maximum));
+  if (window_)
+    window_->set_progress(progress_percent_);
+  else if (run_in_progress_)
+    services_.ui.show_progress(progress_percent_, state_.progress_text);
+}
+
+void THlavne_okno::run_begins() {
+  run_in_progress_ = true;
+  progress_percent_ = 0;
+}
+
+void THlavne_okno::run_ends() {
+  run_in_progress_ = false;
+  if (!window_) services_.ui.hide_progress();
+  if (!close_pending_) return;
+  close_pending_ = false;
+  if (termination_requested_) {
+    FormCloseQuery(false);
+    if (window_) window_->close_now();
+  } else if (window_) {
+    window_->close();
+  }
+}
+
+bool THlavne_okno::on_close_request() {
+  bool may_close = true;  // an error while deciding does not keep the window open
+  run_guarded(services_.ui, [&] { may_close = FormCloseQuery(true); });
+  return may_close;
+}
+
+void THlavne_okno::on_help_request() {
+  run_guarded(services_.ui, [&] { WMSysCommand_help(); });
+}
+
 bool THlavne_okno::FormCloseQuery(bool ask) {
   if (close_work_done_) return true;
+  // The script engine is not left half-way: the request is answered when
+  // the run has ended.
+  if (run_in_progress_) {
+    close_pending_ = true;
+    return false;
+  }
   if (ask && state_.application_mode != 255 && state_.current_page < 7 && state_.application_mode < 100 &&
       !services_.ui.ask_yes_no("Ukončenie aplikácie", "Naozaj chcete ukončiť aplikáciu?"))
     return false;
@@ -134,7 +192,15 @@ bool THlavne_okno::Tichy_Rezim(std::uint8_t mode) {
   if (mode != 111) return true;
   // Without a script engine nothing could be installed: not a success.
   if (!parts_.engine) return false;
-  return parts_.engine->Instaluj(state_.installer_dir, state_.detailed_log);
+  bool success = false;
+  run_guarded(services_.ui, [&] {
+    // The wizard prepares the installation's folders and values before its
+    // parameter page; without them the script would work relative to the
+    // current folder, so the silent run prepares them the same way.
+    parelia::Priprava_instal_parametrov(state_, services_.files, services_.clock, config_, bkd_);
+    success = parts_.engine->Instaluj(state_.installer_dir, state_.detailed_log);
+  });
+  return success;
 }
 
 std::string THlavne_okno::GetTempDir(bool numbered) {
@@ -153,6 +219,10 @@ bool THlavne_okno::Rozbal_subory(const std::string& folder, const std::string& a
 
 void THlavne_okno::request_termination() {
   termination_requested_ = true;
+  if (run_in_progress_) {
+    close_pending_ = true;
+    return;
+  }
   FormCloseQuery(false);
   if (window_) window_->close_now();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "app/services.h"
 #include "config/ini_config.h"
 #include "db/bkd_frm.h"
+#include "engine/engine_host.h"
 #include "engine/script_engine.h"
 #include "lib/unzip.h"
 #include "platform/program_launch.h"
@@ -32,6 +34,9 @@ struct MainWindowParts {
   PageBuilder* pages = nullptr;
   ScriptEngine* engine = nullptr;
   TransferClient* transfer = nullptr;
+  // Builds the script engine on the window that shows its progress; used
+  // when `engine` is null.
+  std::function<std::unique_ptr<ScriptEngine>(EngineHost&)> make_engine = nullptr;
   OnlineUpdate* update = nullptr;
   // The platform services of the online update; with all three the window
   // builds its transfers (the `transfer` above unless one is given) and
@@ -41,7 +46,10 @@ struct MainWindowParts {
   platform::ProgramLauncher* launcher = nullptr;
 };
 
-class THlavne_okno : public platform::MainWindowEvents, public WizardHost, public UpdateWindow {
+class THlavne_okno : public platform::MainWindowEvents,
+                     public EngineHost,
+                     public WizardHost,
+                     public UpdateWindow {
  public:
   // `window` may be null: then nothing is shown (silent run, console).
   THlavne_okno(InstallerState& state, Services& services, SystemConfig& config, TBKD_frm& bkd,
@@ -72,23 +80,38 @@ class THlavne_okno : public platform::MainWindowEvents, public WizardHost, publi
   void FormDestroy();
   // The help request: opens the help document when it exists.
   void WMSysCommand_help();
-  // The silent run of mode 111. Returns the script engine's result; false
-  // when there is no engine; true for other modes.
+  // The silent run of mode 111: prepares the chosen installation's
+  // parameters as the wizard does, then runs the script engine. Returns
+  // true when the run ended on the success page; false when there is no
+  // engine or the run failed; true for other modes.
   bool Tichy_Rezim(std::uint8_t mode);
-  // Shows page `page` (0 redraws the current page).
-  void Nastav_Okno(std::uint8_t page) override;
   // Lets the next `count` navigations through and shows `path`.
   void Otvor_Stranku(const std::string& path, std::uint8_t count);
+
+  // The script engine of the window (null when the program has none).
+  ScriptEngine* engine() { return parts_.engine; }
+  // True while the script engine runs; wizard presses wait for its end.
+  bool run_in_progress() const { return run_in_progress_; }
+
+  // EngineHost
+  // Shows page `page` (0 redraws the current page). In silent mode only
+  // the page number changes: no page is written.
+  void Nastav_Okno(std::uint8_t page) override;
   // A progress line: `text` replaces the progress text, the progress page
   // is shown and the window pumps messages for 1500 ms.
-  void progress_line(const std::string& text);
+  void progress_line(const std::string& text) override;
+  // The window's bar in percent; on a terminal, the line of the console.
+  void set_progress_bar(std::uint32_t position, std::uint32_t maximum, bool visible) override;
+  // A close request during a run waits for its end.
+  void run_begins() override;
+  void run_ends() override;
 
   // Not numbered: the temporary folder with its trailing separator.
   // Numbered: a fresh package folder without the trailing separator, or
   // empty when none could be made.
   std::string GetTempDir(bool numbered) override;
   // The platform's system folder with a trailing separator.
-  std::string GetWindowsSystemDir();
+  std::string GetWindowsSystemDir() override;
 
   bool Otvor_IniConfig(const std::string& config_path, const std::string& install_path) {
     return config_.Otvor_IniConfig(config_path, install_path);
@@ -116,9 +139,10 @@ class THlavne_okno : public platform::MainWindowEvents, public WizardHost, publi
   void request_termination();
   bool termination_requested() const { return termination_requested_; }
 
-  // platform::MainWindowEvents
-  bool on_close_request() override { return FormCloseQuery(true); }
-  void on_help_request() override { WMSysCommand_help(); }
+  // platform::MainWindowEvents, called by the window system: an error is
+  // shown, never passed back to it.
+  bool on_close_request() override;
+  void on_help_request() override;
   void on_before_navigate(const std::string& url, const std::string& post_data, bool& cancel) override {
     navigation_.P_WBRSBeforeNavigate2(url, post_data, cancel);
   }
@@ -137,6 +161,8 @@ class THlavne_okno : public platform::MainWindowEvents, public WizardHost, publi
   WizardNavigation& navigation() { return navigation_; }
 
  private:
+  // The script engine, when the program gives a way to build one.
+  std::unique_ptr<ScriptEngine> make_own_engine();
   // The online update's parts, when the platform services for them are given.
   std::unique_ptr<UpdateTransfer> make_update_transfer();
   std::unique_ptr<OnlineUpdateRun> make_online_update();
@@ -151,12 +177,16 @@ class THlavne_okno : public platform::MainWindowEvents, public WizardHost, publi
   std::unique_ptr<platform::MainWindow> window_;
   MainWindowParts parts_;
   SystemConfig& config_;
-  // Built before the navigation, which starts the online update.
+  // Built before the navigation, which starts the engine and the online update.
+  std::unique_ptr<ScriptEngine> own_engine_;
   std::unique_ptr<UpdateTransfer> update_transfer_;
   std::unique_ptr<OnlineUpdateRun> online_update_;
   WizardNavigation navigation_;
   bool close_work_done_ = false;
   bool termination_requested_ = false;
+  bool run_in_progress_ = false;
+  bool close_pending_ = false;   // a close request arrived during a run
+  int progress_percent_ = 0;
 };
 
 }  // namespace parelia

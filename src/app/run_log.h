@@ -46,6 +46,9 @@ class LoggedUi : public platform::UserInterface {
   void show_status(const std::string& caption, const std::string& text) override;
   void hide_status() override { inner_.hide_status(); }
   void set_application_title(const std::string& title) override { inner_.set_application_title(title); }
+  // The progress lines reach the log from the main window, not from here.
+  void show_progress(int percent, const std::string& text) override { inner_.show_progress(percent, text); }
+  void hide_progress() override { inner_.hide_progress(); }
 
  private:
   platform::UserInterface& inner_;

@@ -36,6 +36,17 @@ class UserInterface {
 
   // The application title used where no caption is given.
   virtual void set_application_title(const std::string& title) = 0;
+
+  // A progress display of its own for an interface without a window (the
+  // terminal): `percent` (0 to 100) of the work and the current progress
+  // text, redrawn in place. A window has its own progress bar, so by default
+  // nothing is shown.
+  virtual void show_progress(int percent, const std::string& text) {
+    (void)percent;
+    (void)text;
+  }
+  // Removes that display; harmless when none is shown.
+  virtual void hide_progress() {}
 };
 
 }  // namespace parelia::platform

@@ -44,7 +44,7 @@ TEST(Program, SilentModeEndsWithoutAWindow) {
   Installation inst(kOnTerminal);
   inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=111\r\n");
   ChildProcess run = inst.start({});
-  EXPECT_EQ(run.wait(), 1);  // this build has no script engine: nothing was installed
+  EXPECT_EQ(run.wait(), 0);  // an installation without steps succeeds
   EXPECT_EQ(run.out(), "");
   EXPECT_TRUE(std::filesystem::is_empty(inst.dir / "tmp"));
 }
@@ -72,9 +72,9 @@ TEST(Program, RunningSystemIsFoundAndNoEndsQuietly) {
   ::close(fd);
 
   // Once the system has ended, the same installation starts without a
-  // question (and ends as the silent run of this build does).
+  // question and runs.
   ChildProcess again = inst.start({});
-  EXPECT_EQ(again.wait(), 1);
+  EXPECT_EQ(again.wait(), 0);
   EXPECT_EQ(again.out(), "");
 }
 

@@ -1,19 +1,51 @@
 #include "platform/linux/console_ui.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace parelia::platform {
+namespace {
+
+constexpr int kBarCells = 20;
+
+// Columns of the terminal behind `file`; 80 when it does not say.
+int terminal_columns(std::FILE* file) {
+  winsize size{};
+  if (::ioctl(::fileno(file), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
+// The first `columns` characters of UTF-8 `text` (one column each), so that
+// the line never wraps and can be redrawn in place.
+std::string fit(const std::string& text, int columns) {
+  int count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte & 0xC0) == 0x80) continue;  // continuation byte
+    if (count == columns) return text.substr(0, i);
+    ++count;
+  }
+  return text;
+}
+
+}  // namespace
+
+ConsoleUi::ConsoleUi(std::FILE* in, std::FILE* out, std::FILE* err)
+    : in_(in), out_(out), err_(err), err_is_terminal_(::isatty(::fileno(err)) == 1) {}
 
 void ConsoleUi::print(const std::string& caption, const std::string& text) {
+  clear_progress();
   std::fprintf(out_, "[%s] %s\n", (caption.empty() ? title_ : caption).c_str(), text.c_str());
   std::fflush(out_);
 }
 
 void ConsoleUi::message_box(const std::string& caption, const std::string& text, MessageKind) {
   print(caption, text);
+  draw_progress();
 }
 
 bool ConsoleUi::read_line(std::string& line) {
@@ -39,14 +71,52 @@ bool ConsoleUi::read_line(std::string& line) {
 bool ConsoleUi::ask_yes_no(const std::string& caption, const std::string& text) {
   print(caption, text);
   std::string line;
-  if (!read_line(line) || line.empty()) return false;
+  const bool answered = read_line(line);
+  draw_progress();
+  if (!answered || line.empty()) return false;
   const char c = line[0];
   return c == 'a' || c == 'A' || c == 'y' || c == 'Y';
 }
 
 void ConsoleUi::show_status(const std::string& caption, const std::string& text) {
+  clear_progress();
   std::fprintf(err_, "[%s] %s\n", caption.c_str(), text.c_str());
   std::fflush(err_);
+  draw_progress();
+}
+
+void ConsoleUi::show_progress(int percent, const std::string& text) {
+  if (!err_is_terminal_) return;
+  progress_active_ = true;
+  progress_percent_ = std::clamp(percent, 0, 100);
+  progress_text_ = text;
+  draw_progress();
+}
+
+void ConsoleUi::hide_progress() {
+  clear_progress();
+  progress_active_ = false;
+}
+
+void ConsoleUi::clear_progress() {
+  if (!progress_drawn_) return;
+  std::fputs("\r\033[K", err_);
+  std::fflush(err_);
+  progress_drawn_ = false;
+}
+
+void ConsoleUi::draw_progress() {
+  if (!progress_active_) return;
+  const int filled = progress_percent_ * kBarCells / 100;
+  std::string line = "\r\033[K[" + std::string(filled, '#') + std::string(kBarCells - filled, '.') + "] ";
+  const std::string percent = std::to_string(progress_percent_) + " %";
+  line += std::string(5 - std::min<std::size_t>(percent.size(), 5), ' ') + percent + " ";
+  // Everything before the text takes kBarCells + 9 columns; one column stays
+  // free so that the cursor never wraps.
+  line += fit(progress_text_, std::max(0, terminal_columns(err_) - kBarCells - 10));
+  std::fputs(line.c_str(), err_);
+  std::fflush(err_);
+  progress_drawn_ = true;
 }
 
 }  // namespace parelia::platform
