@@ -19,6 +19,7 @@
 #include "lib/tbs_core_polyglot.h"
 #include "engine/script_engine_core.h"
 #include "platform/linux/console_ui.h"
+#include "platform/linux/curl_transfer.h"
 #include "platform/linux/glib_clock.h"
 #include "platform/linux/gtk_main_window.h"
 #include "platform/linux/gtk_ui.h"
@@ -26,6 +27,7 @@
 #include "platform/linux/linux_process.h"
 #include "platform/linux/linux_registry.h"
 #include "platform/linux/linux_shell_folders.h"
+#include "platform/linux/linux_program_launch.h"
 #include "platform/linux/odbc_connection.h"
 #include "wizard/wizard_page_builder.h"
 
@@ -107,7 +109,10 @@ int main(int argc, char** argv) {
   files.on_ambiguous_name = [&log, &ambiguous_names](const std::string& asked, const std::string& taken) {
     if (ambiguous_names.insert(asked).second) log.write("Nejednoznačný názov " + asked + ", použije sa " + taken);
   };
-  log.write("Štart: " + process.program_path());
+  // The arguments show how the program was started (a replacement passes 23).
+  std::string started = "Štart: " + process.program_path();
+  for (const auto& argument : process.arguments()) started += " " + argument;
+  log.write(started);
 
   InstallerState state;
   WizardPageBuilder pages(state, files);
@@ -126,6 +131,12 @@ int main(int argc, char** argv) {
   parts.pages = &pages;
   platform::LinuxShellFolders shell_folders(process, files);
   platform::LinuxRegistry registry(process, files);
+  platform::CurlFtpClient ftp;
+  platform::CurlHttpClient http;
+  platform::LinuxProgramLauncher launcher;
+  parts.ftp = &ftp;
+  parts.http = &http;
+  parts.launcher = &launcher;
   parts.make_engine = [&](EngineHost& host) -> std::unique_ptr<ScriptEngine> {
     EngineServices engine_services{files, process, ui, clock, config, bkd, host};
     engine_services.shell_folders = &shell_folders;

@@ -22,18 +22,37 @@ THlavne_okno::THlavne_okno(InstallerState& state, Services& services, SystemConf
       window_(std::move(window)),
       parts_(parts),
       config_(config),
-      navigation_(state, *this, services.files, parts.engine, parts.update) {
+      own_engine_(make_own_engine()),
+      update_transfer_(make_update_transfer()),
+      online_update_(make_online_update()),
+      navigation_(state, *this, services.files, parts.engine ? parts.engine : own_engine_.get(),
+                  parts.update ? parts.update : online_update_.get()) {
   if (window_) {
     window_->set_events(this);
     window_->set_caption("Inštalátor");
   }
   bkd_.progress_line = [this](const std::string& text) { progress_line(text); };
-  if (!parts_.engine && parts_.make_engine) {
-    own_engine_ = parts_.make_engine(*this);
-    parts_.engine = own_engine_.get();
-    navigation_.set_engine(parts_.engine);
-  }
+  if (own_engine_) parts_.engine = own_engine_.get();
+  if (!parts_.transfer) parts_.transfer = update_transfer_.get();
   FormCreate();
+}
+
+std::unique_ptr<ScriptEngine> THlavne_okno::make_own_engine() {
+  if (parts_.engine || !parts_.make_engine) return nullptr;
+  return parts_.make_engine(*this);
+}
+
+std::unique_ptr<UpdateTransfer> THlavne_okno::make_update_transfer() {
+  if (!parts_.ftp || !parts_.http || !parts_.launcher) return nullptr;
+  return std::make_unique<UpdateTransfer>(state_, services_.files, services_.ui, services_.clock, *parts_.ftp,
+                                          *parts_.http, *this, update_endpoints(services_.process));
+}
+
+std::unique_ptr<OnlineUpdateRun> THlavne_okno::make_online_update() {
+  if (!update_transfer_) return nullptr;
+  return std::make_unique<OnlineUpdateRun>(
+      state_, OnlineUpdateRun::Parts{services_.files, services_.ui, services_.process, *parts_.launcher, config_,
+                                     bkd_, *update_transfer_, *this});
 }
 
 THlavne_okno::~THlavne_okno() {
@@ -87,6 +106,13 @@ void THlavne_okno::progress_line(const std::string& text) {
   Nastav_Okno(5);
   if (!window_ && run_in_progress_) services_.ui.show_progress(progress_percent_, text);
   parelia::wait_with_messages(services_.clock, 1500);
+}
+
+void THlavne_okno::close_window() {
+  if (window_)
+    window_->close();
+  else
+    FormCloseQuery(false);
 }
 
 void THlavne_okno::set_progress_bar(std::uint32_t position, std::uint32_t maximum, bool visible) {

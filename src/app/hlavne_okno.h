@@ -14,9 +14,14 @@
 #include "engine/engine_host.h"
 #include "engine/script_engine.h"
 #include "lib/unzip.h"
+#include "platform/program_launch.h"
+#include "platform/transfer.h"
 #include "platform/window.h"
 #include "update/online_update.h"
+#include "update/online_update_run.h"
 #include "update/transfer_client.h"
+#include "update/update_transfer.h"
+#include "update/update_window.h"
 #include "wizard/page_builder.h"
 #include "wizard/wizard_host.h"
 #include "wizard/wizard_navigation.h"
@@ -29,13 +34,22 @@ struct MainWindowParts {
   PageBuilder* pages = nullptr;
   ScriptEngine* engine = nullptr;
   TransferClient* transfer = nullptr;
-  OnlineUpdate* update = nullptr;
   // Builds the script engine on the window that shows its progress; used
   // when `engine` is null.
   std::function<std::unique_ptr<ScriptEngine>(EngineHost&)> make_engine = nullptr;
+  OnlineUpdate* update = nullptr;
+  // The platform services of the online update; with all three the window
+  // builds its transfers (the `transfer` above unless one is given) and
+  // its online update (the `update` above unless one is given).
+  platform::FtpClient* ftp = nullptr;
+  platform::HttpClient* http = nullptr;
+  platform::ProgramLauncher* launcher = nullptr;
 };
 
-class THlavne_okno : public platform::MainWindowEvents, public EngineHost, public WizardHost {
+class THlavne_okno : public platform::MainWindowEvents,
+                     public EngineHost,
+                     public WizardHost,
+                     public UpdateWindow {
  public:
   // `window` may be null: then nothing is shown (silent run, console).
   THlavne_okno(InstallerState& state, Services& services, SystemConfig& config, TBKD_frm& bkd,
@@ -71,6 +85,8 @@ class THlavne_okno : public platform::MainWindowEvents, public EngineHost, publi
   // true when the run ended on the success page; false when there is no
   // engine or the run failed; true for other modes.
   bool Tichy_Rezim(std::uint8_t mode);
+  // Lets the next `count` navigations through and shows `path`.
+  void Otvor_Stranku(const std::string& path, std::uint8_t count);
 
   // The script engine of the window (null when the program has none).
   ScriptEngine* engine() { return parts_.engine; }
@@ -95,7 +111,7 @@ class THlavne_okno : public platform::MainWindowEvents, public EngineHost, publi
   // Not numbered: the temporary folder with its trailing separator.
   // Numbered: a fresh package folder without the trailing separator, or
   // empty when none could be made.
-  std::string GetTempDir(bool numbered);
+  std::string GetTempDir(bool numbered) override;
   // The platform's system folder with a trailing separator.
   std::string GetWindowsSystemDir() override;
 
@@ -111,7 +127,14 @@ class THlavne_okno : public platform::MainWindowEvents, public EngineHost, publi
 
   // Unpacks package `archive` into `folder` by its list "first" with UnZip1.
   // Returns true when the folder then holds the list and every listed file.
-  bool Rozbal_subory(const std::string& folder, const std::string& archive);
+  bool Rozbal_subory(const std::string& folder, const std::string& archive) override;
+
+  // UpdateWindow (besides Nastav_Okno, GetTempDir, Rozbal_subory and
+  // wait_with_messages): the close after a self-replacement.
+  void close_window() override;
+  // The online update the navigation starts; null without its services.
+  OnlineUpdate* online_update() { return online_update_.get(); }
+  UpdateTransfer* update_transfer() { return update_transfer_.get(); }
 
   // A termination signal: the close is accepted without the question, the
   // close-time work runs and the window (if shown) closes.
@@ -143,6 +166,11 @@ class THlavne_okno : public platform::MainWindowEvents, public EngineHost, publi
   WizardNavigation& navigation() { return navigation_; }
 
  private:
+  // The script engine, when the program gives a way to build one.
+  std::unique_ptr<ScriptEngine> make_own_engine();
+  // The online update's parts, when the platform services for them are given.
+  std::unique_ptr<UpdateTransfer> make_update_transfer();
+  std::unique_ptr<OnlineUpdateRun> make_online_update();
   // Start-up failure: message (unless empty), mode 255, false.
   bool fail_start(const std::string& message);
   bool build_installations_list();
@@ -154,10 +182,13 @@ class THlavne_okno : public platform::MainWindowEvents, public EngineHost, publi
   std::unique_ptr<platform::MainWindow> window_;
   MainWindowParts parts_;
   SystemConfig& config_;
+  // Built before the navigation, which starts the engine and the online update.
+  std::unique_ptr<ScriptEngine> own_engine_;
+  std::unique_ptr<UpdateTransfer> update_transfer_;
+  std::unique_ptr<OnlineUpdateRun> online_update_;
   WizardNavigation navigation_;
   bool close_work_done_ = false;
   bool termination_requested_ = false;
-  std::unique_ptr<ScriptEngine> own_engine_;
   bool run_in_progress_ = false;
   bool close_pending_ = false;   // a close request arrived during a run
   int progress_percent_ = 0;

@@ -103,7 +103,7 @@ TEST(Program, OtherUsersFilesInTheTemporaryFolderAreNeitherObstacleNorLoss) {
   for (const auto& name : theirs) inst.dir.write("tmp/" + name, "theirs");
 
   ChildProcess run = inst.start({});
-  EXPECT_EQ(run.wait(), 1);  // started, and ended as the silent run of this build does
+  EXPECT_EQ(run.wait(), 0);  // started, and the silent run of an empty script succeeded
   EXPECT_EQ(run.out(), "");
   for (const auto& name : theirs) EXPECT_EQ(inst.dir.read("tmp/" + name), "theirs") << name;
   // Nothing of ours is left beside them.
@@ -121,11 +121,11 @@ TEST(Program, TheLogIsTheUsersAlone) {
   for (bool existing : {false, true}) {
     if (existing) ::chmod((inst.dir / "run.log").c_str(), 0644);  // left open by an older run
     ChildProcess run = inst.start({});
-    EXPECT_EQ(run.wait(), 1);
+    EXPECT_EQ(run.wait(), 0);
     struct stat st;
     ASSERT_EQ(::stat((inst.dir / "run.log").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << existing;
-    EXPECT_NE(inst.dir.read("run.log").find("Koniec, stav 1"), std::string::npos);
+    EXPECT_NE(inst.dir.read("run.log").find("Koniec, stav 0"), std::string::npos);
   }
 }
 
@@ -153,7 +153,7 @@ TEST(Program, OfTwoSpellingsOfAFileTheFirstInByteOrderIsTakenAndLogged) {
   inst.dir.write("prog/INSTALATOR.INI", "[SETUP]\r\nINST_MOD=111\r\n");
   inst.dir.write("prog/instalator.ini", "[SETUP]\r\nINST_MOD=12\r\n");
   ChildProcess run = inst.start({});
-  EXPECT_EQ(run.wait(), 1);
+  EXPECT_EQ(run.wait(), 0);
   EXPECT_EQ(run.out(), "");
   const std::string log = inst.dir.read("run.log");
   const std::string line = "Nejednoznačný názov " + (inst.dir / "prog/instalator.INI") + ", použije sa " +

@@ -1,0 +1,142 @@
+#include "update/online_update_run.h"
+
+#include <charconv>
+#include <exception>
+#include <stdexcept>
+
+#include "lib/ini_file.h"
+#include "lib/paths.h"
+#include "lib/profile_ini.h"
+
+namespace parelia {
+namespace {
+
+constexpr const char* kNoTempSpace = "Nebolo možné vytvoriť vhodný priestor pre dočasné súbory.";
+constexpr const char* kNotNeeded = "Aktualizácia nie je potrebná.";
+constexpr const char* kNotUnpacked = "Nepodarilo sa rozbaliť súbory. Aktualizácia sa skončila s chybou.";
+constexpr const char* kCannotPrepare = "Nebolo možné pripraviť súbory. Program sa nespustí.";
+// No package to fetch: the user learns why nothing is installed.
+constexpr const char* kVersionUnknown =
+    "Nebolo možné zistiť verziu nainštalovaného systému. Aktualizácia sa skončila s chybou.";
+constexpr const char* kNoPackage =
+    "Aktualizačný server neponúka balík pre nainštalovanú verziu systému. Aktualizácia sa skončila s chybou.";
+
+constexpr std::int32_t kVersionKnownAbove = 10'000'000;
+
+// A decimal number with an optional sign, nothing else; throws otherwise.
+std::int32_t strict_number(std::string_view text) {
+  std::int32_t value = 0;
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  if (begin != end && *begin == '+') ++begin;
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  if (begin == end || error != std::errc{} || stop != end)
+    throw std::invalid_argument("not a number: " + std::string(text));
+  return value;
+}
+
+// The number in the first three characters of a trimmed REGISTRE value.
+std::int32_t registre_part(const std::string& value) {
+  return strict_number(trim_blanks(value).substr(0, 3));
+}
+
+}  // namespace
+
+void OnlineUpdateRun::tell(const std::string& text) { p_.ui.message_box("", text); }
+
+bool OnlineUpdateRun::Prepare_from_ftp() {
+  try {
+    const std::string folder = p_.window.GetTempDir(true);
+    if (folder.empty()) {
+      tell(kNoTempSpace);
+      return false;
+    }
+    state_.package_dir = with_trailing_separator(folder);
+
+    std::string manifest;
+    if (state_.application_mode == 22 || state_.application_mode == 23) {
+      manifest = state_.manifest_path;
+    } else {
+      manifest = state_.package_dir + "installs.ini";
+      if (!p_.transfer.Stiahni_subor("installs.ini", manifest)) return false;
+    }
+    if (manifest.empty() || !p_.files.file_exists(manifest)) return false;
+    IniFile ini(p_.files, manifest);
+
+    if (ini.read_integer("INSTALL_UPD", "VERZIA", 0) > kInstallerVersion) {
+      state_.progress_text = "Aktualizujem inštalačný modul";
+      p_.window.Nastav_Okno(5);
+      p_.window.wait_with_messages(1500);
+      if (!Aktualizuj_instalator(state_.definition_file_path, manifest)) return false;
+      // The new program is starting and this window closes: nothing more
+      // to fetch here.
+      if (state_.application_mode == 255) return false;
+    }
+
+    if (state_.system_version <= kVersionKnownAbove && !read_system_version()) return false;
+    if (state_.system_version <= kVersionKnownAbove) {
+      tell(kVersionUnknown);
+      return false;
+    }
+
+    const std::string section = std::to_string(state_.system_version);
+    state_.manifest_version = ini.read_integer(section, "VERZIA", 0);
+    std::string level_text;
+    p_.config.Citaj_IniConfig("UPDATE", "FTP_VERZIA", level_text);
+    const std::string_view trimmed = trim_blanks(level_text);
+    const std::int64_t level = trimmed.empty() ? 0 : strict_number(trimmed);
+    std::string key;
+    if (level == 0 || level + 1 < state_.manifest_version) {
+      key = "SUB_PLNA";
+    } else if (level + 1 == state_.manifest_version) {
+      key = "SUB_KROK";
+    } else {
+      tell(kNotNeeded);
+      state_.application_mode = 255;
+      return false;
+    }
+    const std::string package = ini.read_string(section, key);
+    const std::string digest = ini.read_string(section, key + "_SHA256");
+    if (package.empty()) {
+      tell(kNoPackage);
+      return false;
+    }
+
+    const std::string archive = state_.package_dir + package;
+    if (!p_.transfer.Stiahni_subor(package, archive, digest)) return false;
+    if (!p_.window.Rozbal_subory(state_.package_dir, archive)) {
+      tell(kNotUnpacked);
+      return false;
+    }
+    state_.definition_file_path = state_.package_dir + "install.ini";
+    return true;
+  } catch (const std::exception&) {
+    tell(kCannotPrepare);
+    return false;
+  }
+}
+
+bool OnlineUpdateRun::read_system_version() {
+  std::string system_db, prefix;
+  p_.config.Citaj_IniConfig("DATABAZY", "BDS", system_db);
+  p_.config.Citaj_IniConfig("DATABAZY", "SQLK", prefix);
+  if (system_db.empty() || prefix.empty()) return true;
+  p_.bkd.connect(prefix, system_db, kApplicationLogin, kApplicationLogin);
+  if (!p_.bkd.Query(11, "select * from REGISTRE ORDER BY ID_POLOZKA")) return false;
+  TADOQuery& rows = p_.bkd.ADOQuery11;
+  const std::size_t count = rows.RecordCount();
+  for (std::size_t i = 0; i < count && !rows.Eof(); ++i, rows.Next()) {
+    const std::int64_t id = rows.FieldAsInteger("ID_POLOZKA");
+    if (id == 1) {
+      state_.system_version = registre_part(rows.FieldAsString("HODNOTA")) * 100000;
+    } else if (id == 3) {
+      state_.system_version += registre_part(rows.FieldAsString("HODNOTA")) * 1000;
+    } else if (id == 5) {
+      state_.system_version += registre_part(rows.FieldAsString("HODNOTA"));
+      break;
+    }
+  }
+  return true;
+}
+
+}  // namespace parelia

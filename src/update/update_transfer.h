@@ -1,0 +1,96 @@
+// Downloads from the update server by bare file name, over FTP (with the
+// progress page and the retry questions) or over HTTP, as the definition
+// file chose for the run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/transfer.h"
+#include "platform/ui.h"
+#include "state/installer_state.h"
+#include "update/transfer_client.h"
+#include "update/update_window.h"
+
+namespace parelia {
+
+// The update server's built-in FTP account.
+inline constexpr const char* kFtpUser = "qz418276";
+inline constexpr const char* kFtpPassword = "brelok";
+
+// Where the update server is: the build's settings unless the environment
+// variables PARELIA_FTP_HOST and PARELIA_HTTP_BASE say otherwise.
+struct UpdateEndpoints {
+  std::string ftp_host;   // "name" or "name:port"
+  std::string http_base;  // the file name is appended directly
+};
+UpdateEndpoints update_endpoints(platform::Process& process);
+
+// True for a name the server may give for a file of the package folder: not
+// empty, not "." or "..", without '/', '\' or ':'.
+bool is_bare_file_name(const std::string& name);
+
+class UpdateTransfer : public TransferClient, private platform::TransferEvents {
+ public:
+  UpdateTransfer(InstallerState& state, platform::FileSystem& files, platform::UserInterface& ui,
+                 platform::Clock& clock, platform::FtpClient& ftp, platform::HttpClient& http,
+                 UpdateWindow& window, UpdateEndpoints endpoints);
+  ~UpdateTransfer() override;
+  UpdateTransfer(const UpdateTransfer&) = delete;
+  UpdateTransfer& operator=(const UpdateTransfer&) = delete;
+
+  // Fetches the server file `name` into `target`, asking whether to try
+  // again after every failure. When `sha256` is given, a file with another
+  // digest counts as a failed download. The file appears under `target` only
+  // when complete. Returns true when it arrived; false after "Aktualizácia
+  // sa skončila s chybou." (the user gave up, or the name is no bare name).
+  bool Stiahni_subor(const std::string& name, const std::string& target, const std::string& sha256 = {});
+  // true: makes sure the client is logged in (fails at once while a close
+  // is under way); false: ends a running transfer and says goodbye. Returns
+  // connected, respectively not connected.
+  bool Connect_Disconect_FTP(bool connect);
+  // One FTP download over the open connection; false when not connected.
+  bool Download_file(const std::string& name, const std::string& target, const std::string& sha256 = {});
+  // One HTTP download.
+  bool Stiahni_http(const std::string& url, const std::string& target, const std::string& sha256 = {});
+
+  // The work events of the FTP client.
+  void IdFTP1WorkBegin(std::int64_t size);
+  void IdFTP1Work(std::int64_t count);
+  void IdFTP1WorkEnd();
+
+  // TransferClient: the window's close request.
+  void disconnect() override { Connect_Disconect_FTP(false); }
+
+  // Transfer state, meaningful between the begin and end events.
+  bool transfer_running = false;
+  std::int32_t transfer_size = 0;
+  std::uint64_t transfer_start = 0;  // on the clock, milliseconds
+  double transfer_speed = 0;
+
+ private:
+  void work_begin(std::int64_t size) override { IdFTP1WorkBegin(size); }
+  void work(std::int64_t count) override { IdFTP1Work(count); }
+  void work_end() override { IdFTP1WorkEnd(); }
+
+  // Lets `fetch` write into a hidden partial file beside `target`, checks
+  // the digest, and only then puts the file in place.
+  bool receive_file(const std::string& target, const std::string& sha256,
+                    const std::function<bool(platform::WriteStream&)>& fetch);
+  bool give_up();
+
+  InstallerState& state_;
+  platform::FileSystem& files_;
+  platform::UserInterface& ui_;
+  platform::Clock& clock_;
+  platform::FtpClient& ftp_;
+  platform::HttpClient& http_;
+  UpdateWindow& window_;
+  UpdateEndpoints endpoints_;
+};
+
+}  // namespace parelia
