@@ -7,8 +7,8 @@
 # program's start-up are taken out by timing, in every round, the same
 # installation with an empty script as well: ours = full run - empty run.
 # Every round removes the destinations first (not timed) and checks that both
-# copies hold the same bytes. Prints the medians and the ratio ours / cp -r
-# (below 1 means we are faster).
+# copies hold the same bytes. Prints the medians of wall and CPU time and the
+# ratio ours / cp -r (below 1 means we are faster).
 #
 # Usage: bench/copy_bench.sh [ROUNDS] (default 7). Builds the program in
 # Release into build-bench/.
@@ -72,36 +72,60 @@ SHOW_CS=0"
 cp "$build/instalator" "$work/full/instalator"
 cp "$build/instalator" "$work/empty/instalator"
 
-# Silent mode on the console, questions answered No, the log kept aside.
-export PARELIA_UI=console PARELIA_LOG="$work/instalator.log"
+# Silent mode on the console, questions answered No, the log kept aside;
+# a runtime folder of its own, so that no other installer or module running
+# on the machine holds the markers the program checks at start.
+mkdir -p -m 0700 "$work/run"
+export PARELIA_UI=console PARELIA_LOG="$work/instalator.log" XDG_RUNTIME_DIR="$work/run"
 unset DISPLAY WAYLAND_DISPLAY
 
-# Runs a command and prints its wall time in milliseconds; fails when the
-# command does.
+# Runs a command and prints its wall and CPU (user + system) times in
+# milliseconds; fails when the command does.
 measure() {
   /usr/bin/python3 - "$@" <<'PY'
-import subprocess, sys, time
+import os, subprocess, sys, time
+before = os.times()
 start = time.perf_counter()
 subprocess.run(sys.argv[1:], check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-print(f"{(time.perf_counter() - start) * 1000:.0f}")
+wall = (time.perf_counter() - start) * 1000
+after = os.times()
+cpu = ((after.children_user - before.children_user) + (after.children_system - before.children_system)) * 1000
+print(f"{wall:.0f} {cpu:.0f}")
 PY
 }
 
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The median of whole milliseconds, rounded to a whole one.
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%d\n", ((NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) + 0.5 }'; }
 
-full=(); empty=(); ours=(); ref=(); ratio=()
+full=(); empty=(); ref=(); full_cpu=(); empty_cpu=(); ref_cpu=()
 for ((i = 0; i < rounds; i++)); do
   rm -rf "$work/out-ours" "$work/out-empty" "$work/out-cp"
-  e=$(measure "$work/empty/instalator" 111)
-  f=$(measure "$work/full/instalator" 111)
-  c=$(measure cp -r "$data" "$work/out-cp")
+  # Each command starts with nothing left to write back, so that none pays
+  # for the other's dirty pages; which copy goes first alternates, since the
+  # first to make files right after a deletion pays for finding free inodes.
+  sync
+  read -r w c < <(measure "$work/empty/instalator" 111); empty+=("$w"); empty_cpu+=("$c")
+  for turn in $((i % 2)) $((1 - i % 2)); do
+    sync
+    if [ "$turn" = 0 ]; then
+      read -r w c < <(measure "$work/full/instalator" 111); full+=("$w"); full_cpu+=("$c")
+    else
+      read -r w c < <(measure cp -r "$data" "$work/out-cp"); ref+=("$w"); ref_cpu+=("$c")
+    fi
+  done
   diff -r "$work/out-ours" "$work/out-cp" >/dev/null || { echo "bench: the copies differ"; exit 1; }
-  full+=("$f"); empty+=("$e"); ours+=($((f - e))); ref+=("$c")
-  ratio+=("$(/usr/bin/python3 -c "print(f'{($f - $e) / max($c, 1):.2f}')")")
 done
 rm -rf "$work/out-ours" "$work/out-empty" "$work/out-cp"
-printf '%-28s %8s ms\n' "silent run, full script" "$(median "${full[@]}")" \
-  "silent run, empty script" "$(median "${empty[@]}")" \
-  "ours (full - empty)" "$(median "${ours[@]}")" \
-  "cp -r" "$(median "${ref[@]}")"
-printf '%-28s %8s   (rounds: %s)\n' "ratio ours / cp -r" "$(median "${ratio[@]}")" "${ratio[*]}"
+
+# Medians of each, then ours = full - empty: a single round's difference of
+# two whole runs is too noisy on a shared machine.
+row() {
+  local f e r
+  f=$(median "${!1}"); e=$(median "${!2}"); r=$(median "${!3}")
+  printf '%-5s %10s %10s %10s %10s %8s\n' "$4" "$f" "$e" "$((f - e))" "$r" \
+    "$(/usr/bin/python3 -c "print(f'{($f - $e) / max($r, 1):.2f}')")"
+}
+printf '%-5s %10s %10s %10s %10s %8s\n' "ms" "full run" "empty run" "ours" "cp -r" "ratio"
+row 'full[@]' 'empty[@]' 'ref[@]' wall
+row 'full_cpu[@]' 'empty_cpu[@]' 'ref_cpu[@]' cpu
+echo "(medians of $rounds rounds; ours = full - empty; ratio = ours / cp -r, below 1 means we are faster)"

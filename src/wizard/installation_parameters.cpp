@@ -148,6 +148,8 @@ class InputDatabase {
   bool connected_ = false;
 };
 
+const std::string kNumberDefault = "0";
+
 bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 void prepare_config_inputs(InstallerState& state, IniFile& definition, const std::string& section,
@@ -159,7 +161,9 @@ void prepare_config_inputs(InstallerState& state, IniFile& definition, const std
     const std::string number = std::to_string(i);
     input.label = definition.read_string(section, "KE_NAZ_" + number);
     input.kind = static_cast<std::uint8_t>(definition.read_integer(section, "KE_TYP_" + number, 0));
-    if (input.kind == 1 || input.kind == 2) input.value = "0";
+    // Numbers start at zero (assigned from a string: GCC 12 warns falsely
+    // about the literal form in optimised builds).
+    if (input.kind == 1 || input.kind == 2) input.value = kNumberDefault;
     const std::string source = definition.read_string(section, "KE_VST_" + number);
     if (blank(source)) continue;
     if (input.kind >= 1 && input.kind <= 4) {
