@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "lib/message_wait.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -25,9 +26,5 @@ struct Services {
   // The log of the run for progress lines; null keeps none.
   RunLog* log = nullptr;
 };
-
-// Lets the platform process pending messages until `ms` milliseconds have
-// passed on the clock.
-void wait_with_messages(platform::Clock& clock, std::uint64_t ms);
 
 }  // namespace parelia

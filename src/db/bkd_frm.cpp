@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "db/connection_string.h"
+#include "lib/connection_string.h"
 
 namespace parelia {
 namespace {
@@ -75,7 +75,7 @@ bool TBKD_frm::Query(std::uint8_t code, const std::string& text) {
 void TBKD_frm::connect(const std::string& prefix, const std::string& database,
                        const std::string& user, const std::string& password) {
   ADOConnection1.Close();
-  ADOConnection1.ConnectionString = db::with_catalogue(prefix, database);
+  ADOConnection1.ConnectionString = with_catalogue(prefix, database);
   ADOConnection1.Open(user, password);
   ADOQuery13.Connection = &ADOConnection1;
 }

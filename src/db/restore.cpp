@@ -4,6 +4,7 @@
 #include "db/bkd_frm.h"
 #include "db/sql_text.h"
 #include "lib/paths.h"
+#include "lib/string_utils.h"
 
 namespace parelia {
 namespace {
@@ -13,15 +14,6 @@ std::string users_suffix(std::int64_t count) {
   if (count == 1) return " užívateľ.";
   if (count >= 2 && count <= 4) return " užívatelia.";
   return " užívateľov.";
-}
-
-// Without blanks and control characters at either end.
-std::string trim_blanks(const std::string& text) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  std::size_t first = 0, last = text.size();
-  while (first < last && blank(text[first])) ++first;
-  while (last > first && blank(text[last - 1])) --last;
-  return text.substr(first, last - first);
 }
 
 // Gives a query object a longer time-out for as long as it lives.
@@ -71,7 +63,7 @@ bool TBKD_frm::Restore(const std::string& prefix, const std::string& name,
     std::string server_path;
     if (Query(13, "SELECT FILENAME FROM sysdatabases WHERE NAME = " + db::sql_string(name)) &&
         !ADOQuery13.IsEmpty()) {
-      server_path = trim_blanks(ADOQuery13.FieldAsString("FILENAME"));
+      server_path = trim_controls(ADOQuery13.FieldAsString("FILENAME"));
       if (!server_path.empty() && files_.file_exists(server_path))
         server_path = folder_of(server_path);
     }

@@ -7,7 +7,9 @@
 #include "db/bkd_frm.h"
 #include "engine/db_step_connection.h"
 #include "engine/families.h"
+#include "engine/file_step_texts.h"
 #include "engine/script_run.h"
+#include "lib/message_wait.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -20,19 +22,6 @@ constexpr const char* kBackupCopy = "dbres.bak";
 // The family works only where the server folder was asked for and given.
 bool has_server_folder(ScriptRun& run) {
   return !run.state().server_path.empty() && run.state().show_server_path != 0;
-}
-
-// Lets the window process its messages for `ms` milliseconds.
-void pause_with_messages(platform::Clock& clock, std::uint64_t ms) {
-  const std::uint64_t start = clock.now_ms();
-  do {
-    clock.process_pending();
-  } while (clock.now_ms() - start < ms);
-}
-
-// The copy must be writable again, or it could not be replaced or deleted.
-bool clear_attributes(platform::FileSystem& files, const std::string& path) {
-  return files.file_exists(path) && !files.is_read_only(path);
 }
 
 class DbrestoreFamily final : public StepFamily {
@@ -94,15 +83,12 @@ class DbrestoreFamily final : public StepFamily {
       return run.ask_continue("Niektorý s prametrov pre import databázy zo súboru " + backup +
                               " je prázdny. Import sa nevykoná. Mám pokračovať?");
 
-    run.report("Kopírujem súbor: " + backup + " do " + copy);
+    run.report(file_texts::copy_line(backup, copy));
     if (files.file_exists(copy)) files.remove_file(copy);
-    pause_with_messages(run.services().clock, 500);
-    if (!files.copy_file(backup, copy))
-      return run.ask_continue("Nastala chyba pri kopírovaní: " + backup + " do " + copy +
-                              " Mám pokračovať?");
-    if (!clear_attributes(files, copy))
-      return run.ask_continue("Nastala chyba pri nastavovaní atribútov súboru: " + copy +
-                              " Mám pokračovať?");
+    wait_with_messages(run.services().clock, 500);
+    if (!files.copy_file(backup, copy)) return run.ask_continue(file_texts::copy_error(backup, copy));
+    // The copy must be writable, or it could not be replaced or deleted.
+    if (!files.clear_attributes(copy)) return run.ask_continue(file_texts::attributes_error(copy));
 
     run.report("Importujem databázu zo súboru: " + backup);
     if (!run.services().bkd.Restore(login.connection, database, login.user, login.password, copy))

@@ -7,6 +7,7 @@
 
 #include "config/ini_config.h"
 #include "engine/families.h"
+#include "engine/file_step_texts.h"
 #include "engine/script_run.h"
 #include "lib/ini_file.h"
 #include "lib/profile_ini.h"
@@ -79,28 +80,18 @@ class ModuleVersionsFamily final : public StepFamily {
     return Outcome::done;
   }
 
-  // Replaces `target` with a copy of `source`. The copy is made beside the
-  // target first, so a failed copy leaves the old file in place. `copied`
+  // Replaces `target` with a copy of `source`, made beside the target and
+  // renamed over it, so a failed copy leaves the old file in place. `copied`
   // tells whether the new file arrived.
   static Outcome copy_module_file(ScriptRun& run, const std::string& source,
                                   const std::string& target, bool& copied) {
     platform::FileSystem& files = run.services().files;
-    run.report("Kopírujem súbor: " + source + " do " + target);
-    const std::string fresh = target + ".nov~";
-    if (files.file_exists(fresh)) files.remove_file(fresh);
-    copied = files.file_exists(source) && files.copy_file(source, fresh) &&
-             (!files.file_exists(target) || files.remove_file(target)) &&
-             files.rename(fresh, target);
-    if (!copied) {
-      if (files.file_exists(fresh)) files.remove_file(fresh);
-      return run.ask_continue("Nastala chyba pri kopírovaní: " + source + " do " + target +
-                              " Mám pokračovať?")
-                 ? Outcome::done
-                 : Outcome::stop;
-    }
-    if (files.is_read_only(target) &&
-        !run.ask_continue("Nastala chyba pri nastavovaní atribútov súboru: " + target +
-                          " Mám pokračovať?"))
+    run.report(file_texts::copy_line(source, target));
+    copied = files.file_exists(source) && files.replace_with_copy(source, target);
+    if (!copied)
+      return run.ask_continue(file_texts::copy_error(source, target)) ? Outcome::done
+                                                                      : Outcome::stop;
+    if (!files.clear_attributes(target) && !run.ask_continue(file_texts::attributes_error(target)))
       return Outcome::stop;
     return Outcome::done;
   }

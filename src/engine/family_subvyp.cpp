@@ -12,7 +12,6 @@
 #include "lib/dates.h"
 #include "lib/encoding.h"
 #include "lib/profile_ini.h"
-#include "lib/regional_format.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/ui.h"

@@ -6,6 +6,7 @@
 #include "engine/engine_host.h"
 #include "lib/ini_file.h"
 #include "lib/paths.h"
+#include "lib/string_utils.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 
@@ -66,15 +67,6 @@ void ScriptRun::set_progress_maximum(std::uint32_t maximum) {
 
 namespace {
 
-// Blanks and control characters removed from both ends, as the system trims.
-std::string trimmed(const std::string& text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-  return text.substr(begin, end - begin);
-}
-
 // The walk upwards is bounded so that a path of absurd depth cannot loop
 // for long.
 constexpr int kMaxFolderLevels = 1000;
@@ -111,7 +103,7 @@ bool create_missing_folders(platform::FileSystem& files, const std::string& fold
 
 bool ensure_folder(platform::FileSystem& files, std::string& path, bool create) {
   try {
-    path = trimmed(path);
+    path = trim_controls(path);
     if (!path.empty()) path = with_trailing_separator(path);
     if (path.empty()) return false;
     if (files.dir_exists(path)) return true;

@@ -25,6 +25,10 @@ std::size_t decode_utf8_at(std::string_view text, std::size_t i, char32_t& code_
 // Appends the UTF-8 form of one code point (at most U+10FFFF) to `out`.
 void append_utf8(std::string& out, char32_t code_point);
 
+// UTF-16 code units of UTF-8 text; characters beyond the basic plane become
+// surrogate pairs, and a byte that is not UTF-8 becomes '?'.
+std::u16string utf8_to_utf16(std::string_view text);
+
 // True when `bytes` is well-formed UTF-8.
 bool is_valid_utf8(std::string_view bytes);
 

@@ -35,35 +35,13 @@ void set32(std::string& out, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-// UTF-16 code units of UTF-8 text; a byte that is not UTF-8 becomes '?'.
-std::u16string to_utf16(std::string_view text) {
-  std::u16string out;
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t cp = 0;
-    std::size_t length = decode_utf8_at(text, i, cp);
-    if (length == 0) {
-      cp = U'?';
-      length = 1;
-    }
-    i += length;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
-  }
-  return out;
-}
-
 void put_utf16(std::string& out, const std::u16string& text) {
   for (char16_t unit : text) put16(out, unit);
 }
 
 // A StringData entry: a 16-bit count of UTF-16 units, then the units.
 void put_string_data(std::string& out, std::string_view text) {
-  std::u16string units = to_utf16(text);
+  std::u16string units = utf8_to_utf16(text);
   if (units.size() > 0xFFFF) units.resize(0xFFFF);
   put16(out, static_cast<std::uint16_t>(units.size()));
   put_utf16(out, units);
@@ -71,7 +49,7 @@ void put_string_data(std::string& out, std::string_view text) {
 
 std::string link_info(std::string_view target) {
   const std::string ansi = utf8_to_cp1250(target);
-  const std::u16string wide = to_utf16(target);
+  const std::u16string wide = utf8_to_utf16(target);
 
   std::string volume;  // VolumeID: fixed drive, no serial, empty label
   put32(volume, 0x11);

@@ -8,6 +8,14 @@ std::string text_before(char delimiter, std::string_view text) {
   return std::string(text.substr(0, text.find(delimiter)));
 }
 
+std::string trim_controls(std::string_view text) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  std::size_t first = 0, last = text.size();
+  while (first < last && blank(text[first])) ++first;
+  while (last > first && blank(text[last - 1])) --last;
+  return std::string(text.substr(first, last - first));
+}
+
 std::string name_without_extension(std::string_view path) {
   std::size_t slash = path.find_last_of("\\/");
   std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);

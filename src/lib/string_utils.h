@@ -1,4 +1,4 @@
-// Small string operations of the language texts.
+// Small string operations shared by the language texts and the steps.
 #pragma once
 
 #include <string>
@@ -8,6 +8,10 @@ namespace parelia {
 
 // The text before the first `delimiter`; the whole text when it is absent.
 std::string text_before(char delimiter, std::string_view text);
+
+// `text` without blanks and control characters (every byte up to ' ') at
+// either end, as the system trims.
+std::string trim_controls(std::string_view text);
 
 // The file name of `path` (folder removed, '\' or '/') up to its last ".";
 // empty when the name has no ".".

@@ -6,7 +6,6 @@
 #include "engine/families.h"
 #include "lib/dates.h"
 #include "lib/encoding.h"
-#include "lib/regional_format.h"
 
 namespace parelia::testing {
 namespace {

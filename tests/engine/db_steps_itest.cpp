@@ -1,6 +1,7 @@
 // DBCREATE, DBEDIT and DBRESTORE against the TDS test server through the
 // real FreeTDS driver, with the statements read back from its journal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -294,6 +295,23 @@ DR_NAME_1_2=FIRMA_A
   EXPECT_EQ(env.host.progress_lines.front(),
             "Kopírujem súbor: " + env.state.installer_dir + "zalohy\\firma.bak do " + copy);
   EXPECT_TRUE(env.ui.shown.empty());
+}
+
+// A read-only backup gives a copy that is made writable, so it can be
+// restored from and removed afterwards.
+TEST_F(DbRestore, AReadOnlyBackupIsRestoredAndItsCopyRemoved) {
+  ::chmod((env.dir / "prog/zalohy/firma.bak").c_str(), 0444);
+  env.definition("[INSTAL_1]\nDBRESTORE=1\nDR_USER_1=sa\nDR_PASS_1=heslo\nDR_EXPOC_1=1\n"
+                 "DR_SUB_1_1=zalohy\\firma.bak\nDR_NAME_1_1=FIRMA_A\n");
+  auto family = make_dbrestore_family();
+  const auto outcome = env.run(*family);
+  EXPECT_TRUE(outcome.go_on);
+  EXPECT_FALSE(outcome.failed);
+  EXPECT_TRUE(env.ui.shown.empty());
+  std::size_t restores = 0;
+  for (const auto& text : server.statements()) restores += text.rfind("RESTORE", 0) == 0;
+  EXPECT_EQ(restores, 1u);
+  EXPECT_FALSE(std::filesystem::exists(copy_on_server()));
 }
 
 TEST_F(DbRestore, SkippedWithoutAServerFolder) {

@@ -1,6 +1,7 @@
 // Module version records on real INI files: the module file copied where the
 // module's INI file says, the settings left there, the version recorded.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 
@@ -88,6 +89,39 @@ TEST(ModuleVersions, RecordsOnlyOverAnOlderInstalledVersion) {
     if (c.questions > 0)
       EXPECT_EQ(h.ui.texts()[0], "Nastala chyba pri kopírovaní: " + source + " do " + target +
                                      " Mám pokračovať?");
+  }
+}
+
+// A read-only new file arrives writable; a read-only old file is not
+// replaced, and the old version stays so that the next update tries again.
+TEST(ModuleVersions, ReadOnlyFiles) {
+  for (const bool read_only_target : {false, true}) {
+    SCOPED_TRACE(read_only_target ? "read-only module file" : "read-only new file");
+    EngineHarness h;
+    const std::string target = h.dir / "obchod/obchod.exe";
+    const std::string source = h.dir / "prog/nove/obchod.exe";
+    h.dir.write("obchod/obchod.exe", "stara");
+    h.dir.write("obchod/Obchod.ini", "[OBCHOD_UPD]\nSUBOR=" + target + "\n");
+    h.dir.write("prog/nove/obchod.exe", "nova");
+    ::chmod((read_only_target ? target : source).c_str(), 0444);
+    h.dir.write("system.ini",
+                "[UPDATE]\nOBCHOD_VERZIA=11\nOBCHOD_INISUB=" + h.dir / "obchod/Obchod.ini" + "\n");
+    h.state.config_path = h.dir / "system.ini";
+    h.definition("[INSTAL_1]\nOBCHOD_VERZIA=12\nOBCHOD_SUB=" + source + "\n");
+    h.ui.answers = {true};
+    auto run = h.make_run();
+
+    EXPECT_TRUE(make_module_versions_family()->exec(run->run));
+    EXPECT_EQ(h.dir.read("obchod/obchod.exe"), read_only_target ? "stara" : "nova");
+    EXPECT_EQ(IniFile(h.files, h.dir / "system.ini").read_string("UPDATE", "OBCHOD_VERZIA"),
+              read_only_target ? "11" : "12");
+    if (read_only_target) {
+      EXPECT_EQ(h.ui.texts(), std::vector<std::string>{"Nastala chyba pri kopírovaní: " + source +
+                                                       " do " + target + " Mám pokračovať?"});
+    } else {
+      EXPECT_TRUE(h.ui.texts().empty());
+      EXPECT_FALSE(h.files.is_read_only(target));
+    }
   }
 }
 

@@ -20,6 +20,12 @@ TEST(Encoding, SlovakLetters) {
   EXPECT_EQ(utf8_to_cp1250("\xC3"), "?");  // a cut sequence
 }
 
+TEST(Encoding, Utf16CodeUnits) {
+  EXPECT_EQ(utf8_to_utf16("Aľ€"), u"A\u013E\u20AC");
+  EXPECT_EQ(utf8_to_utf16("\xF0\x9F\x98\x80"), std::u16string({0xD83D, 0xDE00}));  // a surrogate pair
+  EXPECT_EQ(utf8_to_utf16("a\xBE" "b\xC3"), u"a?b?");  // Windows-1250 byte, cut sequence
+}
+
 TEST(Encoding, DetectsHowAFileIsStored) {
   EXPECT_EQ(detect_encoding("plain ascii"), TextEncoding::windows1250);
   EXPECT_EQ(detect_encoding("\xEF\xBB\xBFplain"), TextEncoding::utf8_bom);

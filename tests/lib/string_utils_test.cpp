@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace parelia {
 namespace {
 
@@ -22,6 +25,17 @@ TEST(DecodeQuotedValue, Table) {
       {"'a''", ""},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(decode_quoted_value(in), out) << in;
+}
+
+TEST(StringUtils, TrimControlsTakesEveryByteUpToBlank) {
+  const std::pair<std::string, std::string> cases[] = {
+      {" \t\r\n C:\\Data \x01\x1f", "C:\\Data"},
+      {"a b", "a b"},  // blanks inside stay
+      {"\x7f\xC5\xA0", "\x7f\xC5\xA0"},  // DEL and UTF-8 bytes are no blanks
+      {" \t ", ""},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(trim_controls(in), out) << in;
 }
 
 TEST(StringUtils, BeforeAndNameWithoutExtension) {

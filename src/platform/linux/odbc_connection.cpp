@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <memory>
 
-#include "db/connection_string.h"
+#include "lib/connection_string.h"
 #include "platform/linux/odbc_text.h"
 
 namespace parelia::platform {
@@ -176,7 +176,7 @@ void OdbcConnection::open(const std::string& connection_string, const std::strin
     environment_ = env;
   }
   if (driver_.empty()) driver_ = default_driver();
-  const auto odbc = db::to_odbc_connection(connection_string, user, password, driver_);
+  const auto odbc = to_odbc_connection(connection_string, user, password, driver_);
   SQLHDBC dbc = SQL_NULL_HDBC;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment_, &dbc)))
     throw SqlError(diagnostics(SQL_HANDLE_ENV, environment_));

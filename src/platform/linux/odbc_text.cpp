@@ -5,23 +5,8 @@
 namespace parelia::platform {
 
 WideText to_wide(const std::string& text) {
-  WideText out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
-    char32_t code = extra == 0 ? byte : byte & (0x3F >> extra);
-    ++i;
-    for (int k = 0; k < extra && i < text.size(); ++k, ++i)
-      code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      out += static_cast<SQLWCHAR>(0xD800 + (code >> 10));
-      out += static_cast<SQLWCHAR>(0xDC00 + (code & 0x3FF));
-    } else {
-      out += static_cast<SQLWCHAR>(code);
-    }
-  }
-  return out;
+  const std::u16string units = utf8_to_utf16(text);
+  return WideText(units.begin(), units.end());
 }
 
 std::string from_wide(const SQLWCHAR* text, std::size_t length) {

@@ -11,7 +11,8 @@ namespace parelia::platform {
 
 using WideText = std::basic_string<SQLWCHAR>;
 
-// UTF-8 to UTF-16; characters beyond the basic plane become surrogate pairs.
+// UTF-8 to UTF-16; characters beyond the basic plane become surrogate pairs,
+// a byte that is not UTF-8 becomes '?'.
 WideText to_wide(const std::string& text);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string from_wide(const SQLWCHAR* text, std::size_t length);

@@ -1,6 +1,7 @@
 // Translation of the system's OLE DB connection strings into ODBC connection
-// strings for the FreeTDS driver. Pure text work, shared by every backend
-// that speaks ODBC.
+// strings for the FreeTDS driver, and the catalogue appended to a string.
+// Pure text work: the ODBC backend translates with it, the database service
+// names the catalogue with it.
 #pragma once
 
 #include <optional>
@@ -8,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace parelia::db {
+namespace parelia {
 
 // One keyword and its value, the value unquoted.
 using ConnectionKeyword = std::pair<std::string, std::string>;
@@ -19,7 +20,7 @@ using ConnectionKeyword = std::pair<std::string, std::string>;
 // Parts without '=' are skipped.
 std::vector<ConnectionKeyword> split_connection_string(const std::string& text);
 
-struct OdbcConnection {
+struct OdbcLogin {
   // The full ODBC connection string, user and password included; every
   // keyword and value pair ends with ';'.
   std::string connection_string;
@@ -42,8 +43,8 @@ struct OdbcConnection {
 // charset are added when the string does not give them, and finally `user`
 // and `password`, which win over any in the string. Throws SqlError when a
 // value holds "};", which the driver cannot receive intact.
-OdbcConnection to_odbc_connection(const std::string& text, const std::string& user,
-                                  const std::string& password, const std::string& driver);
+OdbcLogin to_odbc_connection(const std::string& text, const std::string& user,
+                             const std::string& password, const std::string& driver);
 
 // The OLE DB string of `prefix` (which ends in "Initial Catalog=" or the
 // like) with `database` as its value, quoted with "..." when it holds ';', a
@@ -59,4 +60,4 @@ std::string with_catalogue(const std::string& prefix, const std::string& databas
 // given (to_odbc_connection refuses it).
 std::string quote_odbc_value(const std::string& value);
 
-}  // namespace parelia::db
+}  // namespace parelia

@@ -1,4 +1,4 @@
-#include "app/services.h"
+#include "lib/message_wait.h"
 
 namespace parelia {
 

@@ -1,19 +1,13 @@
-#include "db/connection_string.h"
+#include "lib/connection_string.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
+#include "lib/text_case.h"
 #include "platform/sql.h"
 
-namespace parelia::db {
+namespace parelia {
 namespace {
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 std::string trim(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -23,7 +17,7 @@ std::string trim(const std::string& text) {
 }
 
 bool starts_with_ci(const std::string& text, const std::string& prefix) {
-  return lower(text.substr(0, prefix.size())) == prefix;
+  return ascii_lower(text.substr(0, prefix.size())) == prefix;
 }
 
 // Reads a quoted value starting at text[pos] (the opening quote). `close` is
@@ -48,13 +42,13 @@ std::string read_quoted(const std::string& text, std::size_t& pos, char close) {
 }
 
 bool is_true(const std::string& value) {
-  const std::string v = lower(trim(value));
+  const std::string v = ascii_lower(trim(value));
   return v == "yes" || v == "true" || v == "1";
 }
 
 // "(local)", "." and "localhost" all mean this machine.
 std::string server_host(std::string host) {
-  const std::string key = lower(host);
+  const std::string key = ascii_lower(host);
   if (key == "(local)" || key == "." || key == "(localdb)") return "localhost";
   return host;
 }
@@ -62,7 +56,7 @@ std::string server_host(std::string host) {
 // A string that names "DRIVER=" or "DSN=" is ODBC already.
 bool names_a_driver(const std::vector<ConnectionKeyword>& keywords) {
   return std::any_of(keywords.begin(), keywords.end(), [](const auto& kv) {
-    const std::string key = lower(kv.first);
+    const std::string key = ascii_lower(kv.first);
     return key == "driver" || key == "dsn";
   });
 }
@@ -133,9 +127,9 @@ std::string quote_odbc_value(const std::string& value) {
   return "{" + value + "}";
 }
 
-OdbcConnection to_odbc_connection(const std::string& text, const std::string& user,
-                                  const std::string& password, const std::string& driver) {
-  OdbcConnection result;
+OdbcLogin to_odbc_connection(const std::string& text, const std::string& user,
+                             const std::string& password, const std::string& driver) {
+  OdbcLogin result;
   const auto keywords = split_connection_string(text);
   const bool is_odbc = names_a_driver(keywords);
 
@@ -155,14 +149,14 @@ OdbcConnection to_odbc_connection(const std::string& text, const std::string& us
     out = text;
     bool has_charset = false;
     for (const auto& [key, value] : keywords)
-      if (lower(key) == "clientcharset") has_charset = true;
+      if (ascii_lower(key) == "clientcharset") has_charset = true;
     // Our texts are UTF-8; without this FreeTDS assumes the locale's charset.
     if (!has_charset) add("ClientCharset", "UTF-8");
   } else {
     std::string server, port, database, app, wsid, language;
     bool encrypt = false;
     for (const auto& [raw_key, value] : keywords) {
-      const std::string key = lower(raw_key);
+      const std::string key = ascii_lower(raw_key);
       if (key == "data source" || key == "server" || key == "address" || key == "addr" ||
           key == "network address") {
         server = trim(value);
@@ -219,4 +213,4 @@ OdbcConnection to_odbc_connection(const std::string& text, const std::string& us
   return result;
 }
 
-}  // namespace parelia::db
+}  // namespace parelia

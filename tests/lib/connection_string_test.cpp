@@ -1,10 +1,10 @@
-#include "db/connection_string.h"
+#include "lib/connection_string.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/sql.h"
 
-namespace parelia::db {
+namespace parelia {
 namespace {
 
 struct Translation {
@@ -114,4 +114,4 @@ TEST(ConnectionString, TheAppendedDatabaseNameIsOnlyEverTheCatalogue) {
   EXPECT_THROW(to_odbc_connection(ole + "x", "sa", "ab};Port=1", "FreeTDS"), platform::SqlError);
 }
 
-}  // namespace parelia::db
+}  // namespace parelia
