@@ -97,8 +97,6 @@ class THlavne_okno : public platform::MainWindowEvents,
   // Shows page `page` (0 redraws the current page). In silent mode only
   // the page number changes: no page is written.
   void Nastav_Okno(std::uint8_t page) override;
-  // Lets the next `count` navigations through and shows `path`.
-  void Otvor_Stranku(const std::string& path, std::uint8_t count);
   // A progress line: `text` replaces the progress text, the progress page
   // is shown and the window pumps messages for 1500 ms.
   void progress_line(const std::string& text) override;
