@@ -1,6 +1,6 @@
 // The wizard's navigation: the before-navigate hook of the browser. It lets
-// the page files that were just written load, cancels every other
-// navigation, and turns the wizard's own form submissions ("http://i<page>/")
+// the page files that were just written load (counted, and the page files
+// of the workspace at any time), cancels every other navigation, and turns the wizard's own form submissions ("http://i<page>/")
 // into page changes, the parameter preparation, the online update or the
 // script run.
 #pragma once
@@ -47,6 +47,8 @@ class WizardNavigation {
   bool busy() const { return busy_; }
 
  private:
+  // Whether `url` is the file address of one of this run's page files.
+  bool is_current_page_file(const std::string& url) const;
   void act_on_page(int page, const FormFields& fields, bool decoded, const std::string& action);
   void choose_installation(const FormFields& fields);
   void prepare_and_show_parameters();
