@@ -38,10 +38,12 @@ TEST(ProgramGui, WizardShowsTheWelcomePageAndEndsOnTermination) {
   ChildProcess run = inst.start();
   const std::string window = find_window("Parelia Demo ver.:10");
   ASSERT_FALSE(window.empty()) << run.err();
+  // The pages lie in the private workspace folder inside the temporary folder;
+  // the window may show before its first page is written.
+  const std::string page = "tmp/parelia-" + std::to_string(::geteuid()) + "/instalt.lk~1";
+  EXPECT_TRUE(wait_until([&] { return inst.dir.read(page).find("Vitajte v in\x9Atal\xE1" "cii.") != std::string::npos; }))
+      << inst.dir.read(page);
   EXPECT_GT(screenshot("gui-welcome.png"), 0u);
-  // The pages lie in the private workspace folder inside the temporary folder.
-  const std::string page = inst.dir.read("tmp/parelia-" + std::to_string(::geteuid()) + "/instalt.lk~1");
-  EXPECT_NE(page.find("Vitajte v in\x9Atal\xE1" "cii."), std::string::npos) << page;
   run.signal(SIGTERM);
   EXPECT_EQ(run.wait(15s), 0);
   EXPECT_TRUE(std::filesystem::is_empty(inst.dir / "tmp"));
@@ -53,15 +55,22 @@ TEST(ProgramGui, ClosingTheWizardAsksFirst) {
   ChildProcess run = inst.start();
   const std::string window = find_window("Zatvorenie ver.:10");
   ASSERT_FALSE(window.empty()) << run.err();
-  click_close_button(window);
-  const std::string question = find_window("Ukončenie aplikácie");
+  // The window may show before it takes clicks: clicked again until the question comes.
+  const auto ask_to_close = [&] {
+    std::string question;
+    for (int attempt = 0; attempt < 3 && question.empty(); ++attempt) {
+      click_close_button(window);
+      question = find_window("Ukončenie aplikácie", 10s);
+    }
+    return question;
+  };
+  const std::string question = ask_to_close();
   ASSERT_FALSE(question.empty());
   EXPECT_GT(screenshot("gui-close-question.png"), 0u);
   press(question, "Escape");  // dismissing the question is No: the wizard stays
   EXPECT_TRUE(window_gone("Ukončenie aplikácie"));
   EXPECT_TRUE(run.running());
-  click_close_button(window);
-  const std::string again = find_window("Ukončenie aplikácie");
+  const std::string again = ask_to_close();
   ASSERT_FALSE(again.empty());
   press(again, "Return");  // "Áno"
   EXPECT_EQ(run.wait(15s), 0);

@@ -108,7 +108,10 @@ TEST(OnlineUpdateGui, Mode21InstallsThePackageFromTheServer) {
   }
   EXPECT_EQ(find_window("Ukončenie aplikácie", 1s), "");
   EXPECT_EQ(run.wait(20s), 0) << inst.dir.read("run.log") << page_file(inst.dir);
-  EXPECT_EQ(inst.dir.read("run.log").find("Naozaj chcete"), std::string::npos) << inst.dir.read("run.log");
+  const std::string log = inst.dir.read("run.log");
+  EXPECT_EQ(log.find("Naozaj chcete"), std::string::npos) << log;
+  // Pages rebuilt in quick succession never lose a frame load of their own.
+  EXPECT_EQ(log.find("zastavená: file:"), std::string::npos) << log;
   EXPECT_TRUE(package_folders(inst.dir).empty()) << "the package folder is gone after the close";
   EXPECT_TRUE(ftp.wait_for("QUIT"));
 }
