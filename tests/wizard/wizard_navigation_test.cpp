@@ -157,11 +157,12 @@ TEST(WizardNavigation, LetsThePageLoadsThroughAndCancelsTheRest) {
 
 TEST(WizardNavigation, PageFilesLoadWhenFramesOfThePageBeforeTookTheCount) {
   Wizard w;
-  w.state.temp_dir = w.dir / "tmp/";
+  // The browser reports the folder's blank and letter escaped.
+  w.state.temp_dir = w.dir / "tmp/mój priečinok/";
   w.state.page_file_number = "4";
-  const std::string folder = "file://" + w.state.temp_dir;
+  const std::string folder = "file://" + w.dir.path() + "tmp/m%C3%B3j%20prie%C4%8Dinok/";
   const std::vector<std::string> page = {"instalr.lk~4", "instalo.lk~4", "instalt.lk~4"};
-  for (const std::string& name : page) w.dir.write("tmp/" + name, "<HTML> </HTML>\r\n");
+  for (const std::string& name : page) w.dir.write("tmp/mój priečinok/" + name, "<HTML> </HTML>\r\n");
 
   // A progress page opens; only its frameset has loaded when the next page opens.
   w.state.pending_navigations = 3;
@@ -180,7 +181,7 @@ TEST(WizardNavigation, PageFilesLoadWhenFramesOfThePageBeforeTookTheCount) {
   // Nothing else is taken for a page file.
   const std::string slash_escaped = folder.substr(0, folder.size() - 1) + "%2F" + page[2];
   for (const std::string& other :
-       {folder + "instalt.lk~5", folder + "instalt.lk~", "file://" + w.dir.path() + page[2],
+       {folder + "instalt.lk~5", folder + "instalt.lk~", "file://" + w.dir.path() + "tmp/" + page[2],
         "file://server" + w.state.temp_dir + page[2], folder + page[2] + "?a=1", folder + page[2] + "#a",
         slash_escaped, folder + page[2] + "%4", "http://localhost" + w.state.temp_dir + page[2],
         "file:" + w.state.temp_dir + page[2]})
