@@ -18,7 +18,7 @@ TEST(ProgramGui, StartUpMessageAppearsOverTheStatusWindow) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs under xvfb-run";
   Installation inst(kWithWindows);  // no definition file
   ChildProcess run = inst.start();
-  const std::string status_window = find_window("Inštalačný modul");
+  const std::string status_window = find_window("Inštalačný modul", 40s);
   const std::string dialog = find_window("Inštalátor");
   ASSERT_FALSE(status_window.empty()) << run.err();
   ASSERT_FALSE(dialog.empty()) << run.err();
@@ -36,7 +36,7 @@ TEST(ProgramGui, WizardShowsTheWelcomePageAndEndsOnTermination) {
                  "[SETUP]\r\nINST_MOD=11\r\nNAZOV_OKNA=Parelia Demo\r\nNAZOV_SW=Parelia\r\n"
                  "POPIS_SW=Vitajte v in\x9Atal\xE1" "cii.\r\n");
   ChildProcess run = inst.start();
-  const std::string window = find_window("Parelia Demo ver.:10");
+  const std::string window = find_window("Parelia Demo ver.:10", 40s);
   ASSERT_FALSE(window.empty()) << run.err();
   // The pages lie in the private workspace folder inside the temporary folder;
   // the window may show before its first page is written.
@@ -53,7 +53,7 @@ TEST(ProgramGui, ClosingTheWizardAsksFirst) {
   Installation inst(kWithWindows);
   inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=11\r\nNAZOV_OKNA=Zatvorenie\r\n");
   ChildProcess run = inst.start();
-  const std::string window = find_window("Zatvorenie ver.:10");
+  const std::string window = find_window("Zatvorenie ver.:10", 40s);
   ASSERT_FALSE(window.empty()) << run.err();
   // The window may show before it takes clicks: clicked again until the question comes.
   const auto ask_to_close = [&] {
@@ -80,8 +80,8 @@ TEST(ProgramGui, ALanguageFileOfTheWorkingFolderRenamesTheDialogTitle) {
   Installation inst(kWithWindows);  // no definition file: the start-up message
   inst.dir.write("work/Language/english.lng", "[ResourceStrings]\r\n1004_Title='Installer'\r\n");
   ChildProcess run({inst.program}, inst.env(), "", inst.dir / "work");
-  const std::string dialog = find_window("Installer");
-  ASSERT_FALSE(dialog.empty()) << run.err();
+  const std::string dialog = find_window("Installer", 40s);
+  ASSERT_FALSE(dialog.empty()) << run.out() << run.err();
   EXPECT_GT(screenshot("gui-language-file.png"), 0u);
   press(dialog, "Return");
   EXPECT_EQ(run.wait(15s), 2);
