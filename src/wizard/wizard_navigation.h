@@ -1,8 +1,9 @@
 // The wizard's navigation: the before-navigate hook of the browser. It lets
-// the page files that were just written load (counted, and the page files
-// of the workspace at any time), cancels every other navigation, and turns the wizard's own form submissions ("http://i<page>/")
-// into page changes, the parameter preparation, the online update or the
-// script run.
+// the page files that were just written load (a counted number of loads
+// after each page build, and the workspace's own page files at any time),
+// cancels every other navigation, and turns the wizard's own form
+// submissions ("http://i<page>/") into page changes, the parameter
+// preparation, the online update or the script run.
 #pragma once
 
 #include <cstdint>
