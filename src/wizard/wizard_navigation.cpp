@@ -4,7 +4,9 @@
 #include <exception>
 #include <optional>
 
+#include "lib/file_url.h"
 #include "lib/ini_file.h"
+#include "wizard/page_files.h"
 
 namespace parelia {
 namespace {
@@ -38,6 +40,10 @@ void WizardNavigation::P_WBRSBeforeNavigate2(const std::string& url, const std::
     --state_.pending_navigations;
     return;
   }
+  // Frame loads of the page shown before may still arrive after a new page
+  // was opened and take its counted loads; the page files always load, or
+  // the new page would stay blank. They hold nothing but the wizard's pages.
+  if (is_current_page_file(url)) return;
   cancel = true;
   if (url.find(kPseudoUrl) == std::string::npos) {
     // A link or script inside a text of the definition file: the wizard stays.
@@ -46,6 +52,14 @@ void WizardNavigation::P_WBRSBeforeNavigate2(const std::string& url, const std::
   }
   // Never inside the browser's own event: a run pumps messages for minutes.
   host_.run_when_idle([this, url, post_data] { act(url, post_data); });
+}
+
+bool WizardNavigation::is_current_page_file(const std::string& url) const {
+  const std::optional<std::string> path = path_of_file_url(url);
+  if (!path) return false;
+  for (const std::string& file : page_file_paths(state_))
+    if (!file.empty() && *path == files_.native_path(file)) return true;
+  return false;
 }
 
 void WizardNavigation::form_submitted(const std::string& url, const std::string& post_data) {

@@ -1,8 +1,9 @@
 // The wizard's navigation: the before-navigate hook of the browser. It lets
-// the page files that were just written load, cancels every other
-// navigation, and turns the wizard's own form submissions ("http://i<page>/")
-// into page changes, the parameter preparation, the online update or the
-// script run.
+// the page files that were just written load (a counted number of loads
+// after each page build, and the workspace's own page files at any time),
+// cancels every other navigation, and turns the wizard's own form
+// submissions ("http://i<page>/") into page changes, the parameter
+// preparation, the online update or the script run.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,8 @@ class WizardNavigation {
   bool busy() const { return busy_; }
 
  private:
+  // Whether `url` is the file address of one of this run's page files.
+  bool is_current_page_file(const std::string& url) const;
   void act_on_page(int page, const FormFields& fields, bool decoded, const std::string& action);
   void choose_installation(const FormFields& fields);
   void prepare_and_show_parameters();

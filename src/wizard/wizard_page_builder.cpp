@@ -3,12 +3,13 @@
 #include "lib/encoding.h"
 #include "lib/ini_file.h"
 #include "wizard/definition_file.h"
+#include "wizard/page_files.h"
 
 namespace parelia {
 
-bool WizardPageBuilder::write(const std::string& name, const std::string& html) {
+bool WizardPageBuilder::write(std::string_view name, const std::string& html) {
   // The page frame may hold the SQL password: readable by the user alone.
-  return files_.write_private_file(state_.temp_dir + name + state_.page_file_number, utf8_to_cp1250(html));
+  return files_.write_private_file(page_file_path(state_, name), utf8_to_cp1250(html));
 }
 
 PageInputs WizardPageBuilder::page_inputs(int page) {
@@ -37,11 +38,11 @@ std::string WizardPageBuilder::picture_for(int page) {
 }
 
 std::string WizardPageBuilder::write_page(std::uint8_t page) {
-  const std::string frameset = state_.temp_dir + "instalr.lk~" + state_.page_file_number;
-  if (!files_.file_exists(frameset) && !write("instalr.lk~", frameset_html(state_.page_file_number))) return {};
-  if (!write("instalo.lk~", picture_frame_html(picture_for(page)))) return {};
+  const std::string frameset = page_file_path(state_, kFramesetFileName);
+  if (!files_.file_exists(frameset) && !write(kFramesetFileName, frameset_html(state_.page_file_number))) return {};
+  if (!write(kPictureFrameFileName, picture_frame_html(picture_for(page)))) return {};
   const int shown = page < 1 ? state_.current_page : page;
-  if (!write("instalt.lk~", page_frame_html(state_, shown, page_inputs(shown)))) return {};
+  if (!write(kPageFrameFileName, page_frame_html(state_, shown, page_inputs(shown)))) return {};
   return frameset;
 }
 

@@ -2,6 +2,8 @@
 // picture frame and the page frame of one wizard page into the workspace.
 #pragma once
 
+#include <string_view>
+
 #include "platform/files.h"
 #include "state/installer_state.h"
 #include "wizard/page_builder.h"
@@ -24,7 +26,7 @@ class WizardPageBuilder : public PageBuilder {
   std::string picture_for(int page);
 
  private:
-  bool write(const std::string& name, const std::string& html);
+  bool write(std::string_view name, const std::string& html);
 
   InstallerState& state_;
   platform::FileSystem& files_;

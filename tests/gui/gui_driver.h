@@ -10,11 +10,31 @@
 #include <thread>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 #include "support/child_process.h"
 
 namespace parelia::testing {
 
 using namespace std::chrono_literals;
+
+// The test binary stays connected to the virtual display for its whole run.
+// A server started without "-noreset" resets whenever its last client leaves,
+// and a program starting in that moment finds no display and falls back to
+// the terminal; with this connection the last client never leaves.
+class DisplayConnection {
+ public:
+  DisplayConnection() : display_(XOpenDisplay(nullptr)) {}
+  ~DisplayConnection() {
+    if (display_) XCloseDisplay(display_);
+  }
+  DisplayConnection(const DisplayConnection&) = delete;
+  DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+ private:
+  Display* display_;
+};
+inline const DisplayConnection kDisplayConnection;
 
 inline std::string run_tool(const std::vector<std::string>& argv) {
   ChildProcess tool(argv);

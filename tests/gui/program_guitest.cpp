@@ -18,7 +18,7 @@ TEST(ProgramGui, StartUpMessageAppearsOverTheStatusWindow) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "runs under xvfb-run";
   Installation inst(kWithWindows);  // no definition file
   ChildProcess run = inst.start();
-  const std::string status_window = find_window("Inštalačný modul");
+  const std::string status_window = find_window("Inštalačný modul", 40s);
   const std::string dialog = find_window("Inštalátor");
   ASSERT_FALSE(status_window.empty()) << run.err();
   ASSERT_FALSE(dialog.empty()) << run.err();
@@ -36,12 +36,14 @@ TEST(ProgramGui, WizardShowsTheWelcomePageAndEndsOnTermination) {
                  "[SETUP]\r\nINST_MOD=11\r\nNAZOV_OKNA=Parelia Demo\r\nNAZOV_SW=Parelia\r\n"
                  "POPIS_SW=Vitajte v in\x9Atal\xE1" "cii.\r\n");
   ChildProcess run = inst.start();
-  const std::string window = find_window("Parelia Demo ver.:10");
+  const std::string window = find_window("Parelia Demo ver.:10", 40s);
   ASSERT_FALSE(window.empty()) << run.err();
+  // The pages lie in the private workspace folder inside the temporary folder;
+  // the window may show before its first page is written.
+  const std::string page = "tmp/parelia-" + std::to_string(::geteuid()) + "/instalt.lk~1";
+  EXPECT_TRUE(wait_until([&] { return inst.dir.read(page).find("Vitajte v in\x9Atal\xE1" "cii.") != std::string::npos; }))
+      << inst.dir.read(page);
   EXPECT_GT(screenshot("gui-welcome.png"), 0u);
-  // The pages lie in the private workspace folder inside the temporary folder.
-  const std::string page = inst.dir.read("tmp/parelia-" + std::to_string(::geteuid()) + "/instalt.lk~1");
-  EXPECT_NE(page.find("Vitajte v in\x9Atal\xE1" "cii."), std::string::npos) << page;
   run.signal(SIGTERM);
   EXPECT_EQ(run.wait(15s), 0);
   EXPECT_TRUE(std::filesystem::is_empty(inst.dir / "tmp"));
@@ -51,17 +53,24 @@ TEST(ProgramGui, ClosingTheWizardAsksFirst) {
   Installation inst(kWithWindows);
   inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=11\r\nNAZOV_OKNA=Zatvorenie\r\n");
   ChildProcess run = inst.start();
-  const std::string window = find_window("Zatvorenie ver.:10");
+  const std::string window = find_window("Zatvorenie ver.:10", 40s);
   ASSERT_FALSE(window.empty()) << run.err();
-  click_close_button(window);
-  const std::string question = find_window("Ukončenie aplikácie");
+  // The window may show before it takes clicks: clicked again until the question comes.
+  const auto ask_to_close = [&] {
+    std::string question;
+    for (int attempt = 0; attempt < 3 && question.empty(); ++attempt) {
+      click_close_button(window);
+      question = find_window("Ukončenie aplikácie", 10s);
+    }
+    return question;
+  };
+  const std::string question = ask_to_close();
   ASSERT_FALSE(question.empty());
   EXPECT_GT(screenshot("gui-close-question.png"), 0u);
   press(question, "Escape");  // dismissing the question is No: the wizard stays
   EXPECT_TRUE(window_gone("Ukončenie aplikácie"));
   EXPECT_TRUE(run.running());
-  click_close_button(window);
-  const std::string again = find_window("Ukončenie aplikácie");
+  const std::string again = ask_to_close();
   ASSERT_FALSE(again.empty());
   press(again, "Return");  // "Áno"
   EXPECT_EQ(run.wait(15s), 0);
@@ -71,8 +80,8 @@ TEST(ProgramGui, ALanguageFileOfTheWorkingFolderRenamesTheDialogTitle) {
   Installation inst(kWithWindows);  // no definition file: the start-up message
   inst.dir.write("work/Language/english.lng", "[ResourceStrings]\r\n1004_Title='Installer'\r\n");
   ChildProcess run({inst.program}, inst.env(), "", inst.dir / "work");
-  const std::string dialog = find_window("Installer");
-  ASSERT_FALSE(dialog.empty()) << run.err();
+  const std::string dialog = find_window("Installer", 40s);
+  ASSERT_FALSE(dialog.empty()) << run.out() << run.err();
   EXPECT_GT(screenshot("gui-language-file.png"), 0u);
   press(dialog, "Return");
   EXPECT_EQ(run.wait(15s), 2);

@@ -21,6 +21,10 @@ using namespace std::chrono_literals;
 // Where the welcome page's "Pokračuj" is drawn, inside the window.
 constexpr int kWelcomeContinueX = 442;
 constexpr int kWelcomeContinueY = 367;
+// An empty spot at the top left of the page frame: a click there puts the
+// keyboard into the page without pressing anything.
+constexpr int kPageCornerX = 150;
+constexpr int kPageCornerY = 60;
 
 // The page frame, wherever in the temporary folder the workspace keeps it.
 std::string page_file(const TempDir& dir) {
@@ -94,9 +98,20 @@ TEST(OnlineUpdateGui, Mode21InstallsThePackageFromTheServer) {
   // The package's script ran: it records the version it brings.
   EXPECT_NE(inst.dir.read("work/config.ini").find("FTP_VERZIA=1"), std::string::npos) << inst.dir.read("work/config.ini");
 
-  // Closing on the success page asks nothing.
-  click_close_button(window);
-  EXPECT_EQ(run.wait(20s), 0) << inst.dir.read("run.log");
+  // "Ukonč" on the success page closes the window without a question; pressed
+  // again while the page may still be being drawn.
+  for (int attempt = 0; attempt < 3 && run.running(); ++attempt) {
+    run_tool({"xdotool", "windowfocus", "--sync", window});
+    click_at(window, kPageCornerX, kPageCornerY);
+    run_tool({"xdotool", "key", "Tab", "Return"});
+    wait_until([&] { return !run.running(); }, 10s);
+  }
+  EXPECT_EQ(find_window("Ukončenie aplikácie", 1s), "");
+  EXPECT_EQ(run.wait(20s), 0) << inst.dir.read("run.log") << page_file(inst.dir);
+  const std::string log = inst.dir.read("run.log");
+  EXPECT_EQ(log.find("Naozaj chcete"), std::string::npos) << log;
+  // Pages rebuilt in quick succession never lose a frame load of their own.
+  EXPECT_EQ(log.find("zastavená: file:"), std::string::npos) << log;
   EXPECT_TRUE(package_folders(inst.dir).empty()) << "the package folder is gone after the close";
   EXPECT_TRUE(ftp.wait_for("QUIT"));
 }

@@ -155,6 +155,40 @@ TEST(WizardNavigation, LetsThePageLoadsThroughAndCancelsTheRest) {
   EXPECT_NE(w.host.log_lines[0].find("https://example.com/"), std::string::npos);
 }
 
+TEST(WizardNavigation, PageFilesLoadWhenFramesOfThePageBeforeTookTheCount) {
+  Wizard w;
+  // The browser reports the folder's blank and letter escaped.
+  w.state.temp_dir = w.dir / "tmp/mój priečinok/";
+  w.state.page_file_number = "4";
+  const std::string folder = "file://" + w.dir.path() + "tmp/m%C3%B3j%20prie%C4%8Dinok/";
+  const std::vector<std::string> page = {"instalr.lk~4", "instalo.lk~4", "instalt.lk~4"};
+  for (const std::string& name : page) w.dir.write("tmp/mój priečinok/" + name, "<HTML> </HTML>\r\n");
+
+  // A progress page opens; only its frameset has loaded when the next page opens.
+  w.state.pending_navigations = 3;
+  EXPECT_FALSE(w.navigate(folder + page[0]));
+  w.state.pending_navigations = 3;
+  // The late frames of the progress page take two of the three loads ...
+  EXPECT_FALSE(w.navigate(folder + page[1]));
+  EXPECT_FALSE(w.navigate(folder + page[2]));
+  // ... and the new page still loads whole.
+  for (const std::string& name : page) EXPECT_FALSE(w.navigate(folder + name)) << name;
+  EXPECT_EQ(w.state.pending_navigations, 0);
+  for (const std::string& same : {"file://localhost" + w.state.temp_dir + page[2], "FILE://" + w.state.temp_dir + page[2],
+                                  folder + "instalt.lk%7E4"})
+    EXPECT_FALSE(w.navigate(same)) << same;
+
+  // Nothing else is taken for a page file.
+  const std::string slash_escaped = folder.substr(0, folder.size() - 1) + "%2F" + page[2];
+  for (const std::string& other :
+       {folder + "instalt.lk~5", folder + "instalt.lk~", "file://" + w.dir.path() + "tmp/" + page[2],
+        "file://server" + w.state.temp_dir + page[2], folder + page[2] + "?a=1", folder + page[2] + "#a",
+        slash_escaped, folder + page[2] + "%4", "http://localhost" + w.state.temp_dir + page[2],
+        "file:" + w.state.temp_dir + page[2]})
+    EXPECT_TRUE(w.navigate(other)) << other;
+  EXPECT_TRUE(w.host.calls.empty());
+}
+
 TEST(WizardNavigation, TransitionsOfTheTable) {
   struct Case {
     const char* name;
