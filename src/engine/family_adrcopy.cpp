@@ -39,6 +39,8 @@ class AdrcopyFamily final : public StepFamily {
     // A source folder from the package is entered also when it is a link.
     auto entries = files.list_folder(folder, true);
     if (!entries) return run.ask_continue(file_texts::copy_error(folder, destination));
+    // The destination is found and read once for all its files.
+    auto target_folder = files.copy_target(destination);
     for (const auto& entry : *entries) {
       if (entry.kind == platform::EntryKind::folder || entry.hidden) continue;
       const std::string source = folder + entry.name;
@@ -50,7 +52,7 @@ class AdrcopyFamily final : public StepFamily {
       // is passed over. A plain file is only looked for again when its
       // copy fails: one look less for every file.
       if (entry.kind != platform::EntryKind::file && !files.file_exists(source)) continue;
-      if (!copy_into_place(run, source, target, SourceGone::skip)) return false;
+      if (!copy_into_place(run, *target_folder, source, destination, entry.name, SourceGone::skip)) return false;
     }
     return true;
   }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace parelia::platform {
@@ -60,6 +61,23 @@ class WriteStream {
 class FileLock {
  public:
   virtual ~FileLock() = default;
+};
+
+// A folder that the files of a folder copy go into, one after another. The
+// folder is found once and its names are read once, instead of for every
+// file. A name that exists with its exact spelling is always the one used;
+// a name the folder held in another case when it was read (or that was
+// copied in through this object) is matched as replace_with_copy would
+// match it. A name that another program gives the folder in another case
+// while the copy runs is not seen: the copy makes its own spelling, as if
+// it had come first.
+class CopyTarget {
+ public:
+  virtual ~CopyTarget() = default;
+  // replace_with_copy(from, folder + name); `name` is a plain file name.
+  virtual bool replace_with_copy(const std::string& from, const std::string& name) = 0;
+  // clear_attributes(folder + name).
+  virtual bool clear_attributes(const std::string& name) = 0;
 };
 
 class FileSystem {
@@ -150,6 +168,9 @@ class FileSystem {
     if (file_exists(to) && (is_read_only(to) || !remove_file(to))) return false;
     return copy_file(from, to);
   }
+  // The folder `folder` (with its trailing separator) as the destination of
+  // a folder copy. The default forwards every call with the whole path.
+  virtual std::unique_ptr<CopyTarget> copy_target(const std::string& folder);
   // Moves (renames) a file; fails when `to` exists. Across file systems the
   // file is copied beside `to`, renamed into place and then deleted at
   // `from`; when the deletion fails the copy is taken back.
@@ -182,5 +203,23 @@ class FileSystem {
   // mapped leaves the path as given.
   virtual std::string native_path(const std::string& path) = 0;
 };
+
+// The copy target of a file system that has nothing to keep between files.
+class PathCopyTarget final : public CopyTarget {
+ public:
+  PathCopyTarget(FileSystem& files, std::string folder) : files_(files), folder_(std::move(folder)) {}
+  bool replace_with_copy(const std::string& from, const std::string& name) override {
+    return files_.replace_with_copy(from, folder_ + name);
+  }
+  bool clear_attributes(const std::string& name) override { return files_.clear_attributes(folder_ + name); }
+
+ private:
+  FileSystem& files_;
+  std::string folder_;
+};
+
+inline std::unique_ptr<CopyTarget> FileSystem::copy_target(const std::string& folder) {
+  return std::make_unique<PathCopyTarget>(*this, folder);
+}
 
 }  // namespace parelia::platform

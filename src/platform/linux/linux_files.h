@@ -46,6 +46,8 @@ class LinuxFileSystem : public FileSystem {
   bool clear_attributes(const std::string& path) override;
   bool remove_link(const std::string& path) override;
   bool replace_with_copy(const std::string& from, const std::string& to) override;
+  // Maps the folder and reads its names once (linux_copy_target.cpp).
+  std::unique_ptr<CopyTarget> copy_target(const std::string& folder) override;
   bool move_file(const std::string& from, const std::string& to) override;
   bool same_file(const std::string& a, const std::string& b) override;
   bool remove_file(const std::string& path) override;

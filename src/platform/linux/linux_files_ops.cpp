@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/linux/linux_files.h"
+#include "platform/linux/native_copy.h"
 
 namespace parelia::platform {
 namespace {
@@ -131,6 +132,12 @@ std::optional<bool> copy_to_new_name(int in, const struct stat& st, const std::s
   return false;
 }
 
+// False for what a copy never replaces: a folder or a read-only file.
+bool replaceable(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return false;
+  return !(S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0);
+}
+
 // rename() that never replaces `to`; where the file system cannot promise
 // that, a check right before the rename stands in for it.
 bool rename_no_replace(const std::string& from, const std::string& to) {
@@ -211,10 +218,7 @@ std::optional<std::vector<FolderEntry>> LinuxFileSystem::list_folder(const std::
   return out;
 }
 
-bool LinuxFileSystem::clear_attributes(const std::string& path) {
-  auto m = map(path);
-  if (!m) return false;
-  const std::string native = without_trailing_slash(*m);
+bool clear_attributes_native(const std::string& native) {
   struct stat st;
   if (::lstat(native.c_str(), &st) != 0) return false;
   if (S_ISLNK(st.st_mode)) return true;  // its target is not ours to change
@@ -231,6 +235,11 @@ bool LinuxFileSystem::clear_attributes(const std::string& path) {
   return ok;
 }
 
+bool LinuxFileSystem::clear_attributes(const std::string& path) {
+  auto m = map(path);
+  return m && clear_attributes_native(without_trailing_slash(*m));
+}
+
 bool LinuxFileSystem::remove_link(const std::string& path) {
   auto m = map(path);
   if (!m) return false;
@@ -239,37 +248,44 @@ bool LinuxFileSystem::remove_link(const std::string& path) {
   return ::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(native.c_str()) == 0;
 }
 
-bool LinuxFileSystem::replace_with_copy(const std::string& from, const std::string& to) {
-  auto source = map(from);
-  auto target = map(to);
-  if (!source || !target) return false;
-  const std::string native = without_trailing_slash(*target);
+bool copy_over_native(const std::string& source, const std::string& target, bool absent_before) {
   struct stat st;
-  const bool exists = ::lstat(native.c_str(), &st) == 0;
-  if (exists) {
-    if (S_ISDIR(st.st_mode)) return false;
-    if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return false;  // read-only stays
-  }
-  int in = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
+  bool exists = !absent_before && ::lstat(target.c_str(), &st) == 0;
+  if (exists && !replaceable(st)) return false;
+  int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(in);
     return false;
   }
   std::optional<bool> copied;
-  if (!exists) copied = copy_to_new_name(in, st, native);
+  if (!exists) copied = copy_to_new_name(in, st, target);
   std::string temp;
-  if (!copied) temp = copy_beside(in, st, native);
+  if (!copied) {
+    // Something appeared since the look above: it gets the same checks.
+    struct stat there;
+    if (!exists && ::lstat(target.c_str(), &there) == 0 && !replaceable(there)) {
+      ::close(in);
+      return false;
+    }
+    temp = copy_beside(in, st, target);
+  }
   ::close(in);
   if (copied) return *copied;
   if (temp.empty()) return false;
   // rename() replaces a link planted at the destination by the new file;
   // nothing is written through it.
-  if (::rename(temp.c_str(), native.c_str()) != 0) {
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
   }
   return true;
+}
+
+bool LinuxFileSystem::replace_with_copy(const std::string& from, const std::string& to) {
+  auto source = map(from);
+  auto target = map(to);
+  return source && target && copy_over_native(*source, without_trailing_slash(*target), false);
 }
 
 bool LinuxFileSystem::move_file(const std::string& from, const std::string& to) {
