@@ -12,7 +12,11 @@ std::tm local_time(std::int64_t unix_seconds) {
   return local;
 }
 
-std::string two_digits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+std::string two_digits(int value) {
+  std::string text = std::to_string(value);
+  if (value < 10) text.insert(text.begin(), '0');
+  return text;
+}
 
 }  // namespace
 
