@@ -16,6 +16,7 @@
 #include "support/tds_server.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
+#include "support/update_parts.h"
 #include "update/online_update_run.h"
 
 namespace parelia::testing {
@@ -41,22 +42,7 @@ std::string seed(const std::string& rows) {
          (rows.empty() ? "" : "INSERT INTO REGISTRE VALUES " + rows + ";\n");
 }
 
-struct UpdateRig {
-  TempDir dir;
-  TestFiles files{dir / "tmp/"};
-  FakeUi ui;
-  InstantClock clock;
-  FakeProcess process;
-  InstallerState state;
-  platform::OdbcConnection sql;
-  SystemConfig config{state, files, ui};
-  TBKD_frm bkd{ui, sql, config, files};
-  FakeUpdateWindow window{state, files, ui, dir / "tmp/"};
-  FakeFtp ftp;
-  FakeHttp http;
-  FakeLauncher launcher;
-  UpdateTransfer transfer{state, files, ui, clock, ftp, http, window, {"ftp.test", "http://test/update/"}};
-  OnlineUpdateRun update{state, {files, ui, process, launcher, config, bkd, transfer, window}};
+struct UpdateRig : UpdateParts {
 
   UpdateRig() {
     dir.write("tmp/.keep", "");

@@ -11,6 +11,7 @@
 #include "support/instant_clock.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
+#include "support/update_parts.h"
 #include "update/online_update_run.h"
 
 namespace parelia::testing {
@@ -23,22 +24,7 @@ std::string installer_package(bool with_program = true) {
   return zip::build_archive(members, zip::PackMethod::stored);
 }
 
-struct ReplaceRig {
-  TempDir dir;
-  TestFiles files{dir / "tmp/"};
-  FakeUi ui;
-  InstantClock clock;
-  FakeProcess process;
-  InstallerState state;
-  platform::OdbcConnection sql;
-  SystemConfig config{state, files, ui};
-  TBKD_frm bkd{ui, sql, config, files};
-  FakeUpdateWindow window{state, files, ui, dir / "tmp/"};
-  FakeFtp ftp;
-  FakeHttp http;
-  FakeLauncher launcher;
-  UpdateTransfer transfer{state, files, ui, clock, ftp, http, window, {"ftp.test", "http://test/update/"}};
-  OnlineUpdateRun update{state, {files, ui, process, launcher, config, bkd, transfer, window}};
+struct ReplaceRig : UpdateParts {
   std::string program;
   std::string manifest;
 
