@@ -7,6 +7,7 @@
 
 #include "app/entry.h"
 #include "app/hlavne_okno.h"
+#include "support/core_doubles.h"
 #include "support/fake_process.h"
 #include "support/fake_sql.h"
 #include "support/fake_ui.h"
@@ -17,16 +18,7 @@
 
 namespace parelia::testing {
 
-struct AppHarness {
-  TempDir dir;
-  TestFiles files{dir / "tmp/"};
-  FakeProcess process;
-  FakeUi ui;
-  InstantClock clock;
-  FakeSql sql;
-  InstallerState state;
-  SystemConfig config{state, files, ui};
-  TBKD_frm bkd{ui, sql, config, files};
+struct AppHarness : CoreDoubles {
   FakeWindow::Record window;
   // Runs inside the window's message loop; by default the user closes it.
   std::function<void(FakeWindow&)> during_loop = [](FakeWindow& w) { w.close(); };

@@ -11,6 +11,7 @@
 #include "engine/script_run.h"
 #include "lib/ini_file.h"
 #include "support/fake_engine_host.h"
+#include "support/core_doubles.h"
 #include "support/fake_process.h"
 #include "support/fake_sql.h"
 #include "support/fake_ui.h"
@@ -20,16 +21,7 @@
 
 namespace parelia::testing {
 
-struct EngineHarness {
-  TempDir dir;
-  TestFiles files{dir / "tmp/"};
-  FakeProcess process;
-  FakeUi ui;
-  InstantClock clock;
-  FakeSql sql;
-  InstallerState state;
-  SystemConfig config{state, files, ui};
-  TBKD_frm bkd{ui, sql, config, files};
+struct EngineHarness : CoreDoubles {
   FakeEngineHost host;
   EngineServices services{files, process, ui, clock, config, bkd, host};
 
