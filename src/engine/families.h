@@ -1,5 +1,5 @@
 // The seventeen step families of the script engine, one factory per family
-// (one source file each, family_<name>.cpp), and the table of all of them in
+// (one source file each, families/<name>.cpp), and the table of all of them in
 // the fixed order in which they run within every script section.
 #pragma once
 
