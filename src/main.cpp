@@ -112,6 +112,12 @@ int main(int argc, char** argv) {
     base_ui = console_ui.get();
   }
 
+  platform::OdbcConnection database;
+  platform::CurlFtpClient ftp;
+  platform::CurlHttpClient http;
+  // The check changes nothing, the log included.
+  if (admin.check) return run_definition_check(admin, files, process, *base_ui, clock, database, ftp, http);
+
   const std::string log_file = log_path();
   if (!log_file.empty()) {
     files.create_dirs(folder_of(log_file));
@@ -129,12 +135,8 @@ int main(int argc, char** argv) {
   for (const auto& argument : process.arguments()) started += " " + argument;
   log.write(started);
 
-  platform::OdbcConnection database;
   platform::LinuxShellFolders shell_folders(process, files);
   platform::LinuxRegistry registry(process, files);
-  platform::CurlFtpClient ftp;
-  platform::CurlHttpClient http;
-  if (admin.check) return run_definition_check(admin, files, process, ui, clock, database, ftp, http);
 
   // A plan and a run with a report see the machine through recorders.
   AdminRun recorded(admin, files, process, ui, database, &registry);

@@ -9,7 +9,7 @@ using P = KeyPlace;
 using V = KeyValue;
 
 constexpr std::int32_t kShortcutPlaces[] = {11, 12, 13, 14};
-constexpr std::int32_t kModes[] = {10, 11, 20, 21, 30, 31, 40, 111};
+constexpr std::int32_t kModes[] = {10, 11, 20, 21, 30, 31, 40};
 
 // The login keys of a database family: connection, its coded parts, user
 // and password.
@@ -30,7 +30,7 @@ constexpr std::int32_t kModes[] = {10, 11, 20, 21, 30, 31, 40, 111};
 
 const DefinitionKey kTable[] = {
     // SETUP: mode, installations, presentation, SQL defaults, listing.
-    {"INST_MOD", "SETUP", P::setup, V::number, 10, 10, {}, kModes},
+    {"INST_MOD", "SETUP", P::setup, V::number, 111, 111, {}, kModes},
     {"INSTALACIA", "SETUP", P::setup, V::number, 1, 255},
     {"INSTALACIE", "SETUP", P::setup, V::number, 0, 255},
     {"NAZOV_OKNA", "SETUP", P::setup},
