@@ -85,15 +85,8 @@ IniKeys ini_keys(std::string_view bytes) {
 }  // namespace
 
 std::string RecordingFileSystem::key(const std::string& path) {
-  std::string disk = real_.native_path(path);
-  std::string out;
-  for (char c : disk) {
-    if (c == '\\') c = '/';
-    if (c == '/' && !out.empty() && out.back() == '/') continue;
-    out += c;
-  }
-  while (out.size() > 1 && out.back() == '/') out.pop_back();
-  return fold_case(out);
+  // Names are matched without regard to case, as the disk's are.
+  return fold_case(shown(path));
 }
 
 std::string RecordingFileSystem::shown(const std::string& path) {

@@ -7,6 +7,8 @@
 
 #include "lib/encoding.h"
 #include "support/silent_install_fixture.h"
+#include "support/tds_server.h"
+#include "support/transfer_peers.h"
 
 namespace parelia::testing {
 namespace {
@@ -94,6 +96,38 @@ TEST(DefinitionCheck, OneInstallationJsonAndAnUnreadableFile) {
   EXPECT_EQ(missing.wait(std::chrono::seconds(30)), 2);
   EXPECT_NE(missing.err().find("instalator.INI: error: the file cannot be read"), std::string::npos) << missing.err();
   EXPECT_EQ(inst.start({"--check", "--plan"}).wait(std::chrono::seconds(30)), 2);
+}
+
+TEST(DefinitionCheck, OnlineLogsIntoTheDatabasesAndFetchesTheManifest) {
+  TdsServer server(std::string(TdsServer::kSystemSchema) + "INSERT INTO sysdatabases VALUES ('SYSDB', 'C:\\SYSDB.mdf');\n",
+                   {{"sa", "heslo"}});
+  TempDir server_root;
+  server_root.write("srv/installs.ini", "[INSTALL_UPD]\r\nVERZIA=10\r\n");
+  FtpServer ftp(server_root / "srv");
+  Installation inst(kOnTerminal);
+  inst.dir.write("prog/instalator.INI",
+                 "[SETUP]\r\nSQL_SERVER=" + server.prefix() + "\r\nSQL_USER=sa\r\nSQL_PASS=heslo\r\n"
+                 "[INSTAL_1]\r\nSHOW_SS=1\r\nDBEDIT=2\r\nDE_NAME_1=SYSDB\r\nDE_EXPOC_1=1\r\nDE_EX_1_1_1=SELECT 1\r\n"
+                 "DE_NAME_2=CHYBA\r\nDE_EXPOC_2=1\r\nDE_EX_2_1_1=SELECT 1\r\n");
+  inst.extra_env["PARELIA_FTP_HOST"] = ftp.host();
+  ChildProcess run = inst.start({"--check", "--online"});
+  EXPECT_EQ(run.wait(std::chrono::seconds(60)), 1) << run.out() << run.err();
+  EXPECT_NE(run.out().find("instalator.INI:11: error: database CHYBA not reached with the configured login"),
+            std::string::npos)
+      << run.out();
+  EXPECT_EQ(run.out().find("SYSDB"), std::string::npos) << run.out();
+  EXPECT_EQ(run.out().find("manifest"), std::string::npos) << run.out();
+  EXPECT_EQ(ftp.count("RETR"), 1);
+  // Logins only: the check runs no statement.
+  EXPECT_TRUE(server.statements().empty());
+
+  // Without the update server the manifest cannot be had.
+  inst.extra_env["PARELIA_FTP_HOST"] = "127.0.0.1:1";
+  ChildProcess offline = inst.start({"--check", "--online"});
+  EXPECT_EQ(offline.wait(std::chrono::seconds(120)), 1);
+  EXPECT_NE(offline.out().find("instalator.INI:1: error: the update server's manifest installs.ini could not be fetched"),
+            std::string::npos)
+      << offline.out();
 }
 
 TEST(DefinitionCheck, EveryShippedDefinitionFileIsClean) {

@@ -48,7 +48,11 @@ class CallbackModule(CallbackBase):
     def v2_playbook_on_play_start(self, play):
         try:
             inventory = play.get_variable_manager()._inventory
-            for host in inventory.get_hosts(play.hosts):
+            pattern = play.hosts
+            if "{{" in str(pattern):  # not templated yet: every host of the inventory
+                pattern = "all"
+            # A batch of a serial play restricts the inventory to itself.
+            for host in inventory.get_hosts(pattern, ignore_restrictions=True):
                 if host.name not in self._hosts:
                     self._hosts.append(host.name)
         except Exception:  # the table then lists the hosts that ran
