@@ -29,9 +29,8 @@ AdminOptions parse_admin_options(const std::vector<std::string>& arguments) {
       value("--format", format);
       if (format == "json") o.json = true;
       else if (format != "text" && o.error.empty()) o.error = "--format takes json or text";
-    } else if (a.rfind("--", 0) == 0 && a.size() > 2) {
-      o.error = "unknown option " + a;
     } else {
+      // Anything else (an unknown option too) is read as before.
       o.rest.push_back(a);
     }
     if (!o.error.empty()) return o;

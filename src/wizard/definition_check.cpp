@@ -66,6 +66,7 @@ class Checker {
   void check_sources(const Section& s, KeyPlace place);
   void suggest_unknown(const Key& k, KeyPlace place, const std::string& section_name);
   void source_file(const Key& k, const std::string& what);
+  void check_language_files();
 
   platform::FileSystem& files_;
   std::string installer_dir_;
@@ -318,6 +319,20 @@ void Checker::source_file(const Key& k, const std::string& what) {
   if (!files_.file_exists(path)) error(k.line, what + " " + path + " does not exist");
 }
 
+// The language files of the working folder, as the program finds them: a
+// file without its section replaces no text.
+void Checker::check_language_files() {
+  const std::string folder = "Language/";
+  for (const auto& entry : files_.list(folder, "*.lng")) {
+    if (entry.is_dir) continue;
+    const auto bytes = files_.read_file(folder + entry.name);
+    const ProfileIndex index(decode_file_text(bytes.value_or("")).text);
+    if (!bytes || index.keys("ResourceStrings").empty())
+      warning(1, "language file " + files_.native_path(folder + entry.name) +
+                     " has no [ResourceStrings] texts: it changes nothing");
+  }
+}
+
 void Checker::check_sources(const Section& s, KeyPlace place) {
   for (const Key& k : s.keys) {
     const auto match = match_definition_key(ascii_upper(k.name), place);
@@ -349,6 +364,7 @@ void Checker::check(const ParsedFile& file, std::optional<std::int32_t> only) {
     if (const Key* k = key(*setup, "NAVOD"); k && !k->value.empty() && !files_.file_exists(installer_dir_ + k->value))
       warning(k->line, "help file " + installer_dir_ + k->value + " does not exist");
   }
+  check_language_files();
   const std::int32_t mode = setup ? integer(*setup, "INST_MOD") : 0;
   const std::int32_t offered = setup ? integer(*setup, "INSTALACIE") : 0;
   const Key* offered_key = setup ? key(*setup, "INSTALACIE") : nullptr;
