@@ -139,10 +139,10 @@ int main(int argc, char** argv) {
   platform::LinuxRegistry registry(process, files);
 
   // A plan and a run with a report see the machine through recorders.
-  AdminRun recorded(admin, files, process, ui, database, &registry);
+  InstallerState state;
+  AdminRun recorded(admin, state, files, process, ui, database, &registry);
   platform::FileSystem& run_files = recorded.files();
   platform::UserInterface& run_ui = recorded.ui();
-  InstallerState state;
   WizardPageBuilder pages(state, run_files);
   Services services{run_files, process, run_ui, clock, nullptr, &log};
   if (windows) {
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     engine_services.observer = recorded.observer();
     return std::make_unique<ScriptEngineCore>(state, engine_services);
   };
-  const int status = recorded.finish(state, run_installer(state, services, config, bkd, parts));
+  const int status = recorded.finish(run_installer(state, services, config, bkd, parts));
   if (gtk_ui) gtk_ui->set_parent(nullptr);
   log.write("Koniec, stav " + std::to_string(status));
   return status;

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <ctime>
 
+#include "lib/profile_ini.h"
+
 namespace parelia {
 
-AdminRun::AdminRun(const AdminOptions& options, platform::FileSystem& files, platform::Process& process,
-                   platform::UserInterface& ui, platform::SqlConnection& database, platform::Registry* registry)
+AdminRun::AdminRun(const AdminOptions& options, const InstallerState& state, platform::FileSystem& files,
+                   platform::Process& process, platform::UserInterface& ui, platform::SqlConnection& database,
+                   platform::Registry* registry)
     : options_(options),
       real_files_(files),
       real_process_(process),
@@ -15,7 +18,7 @@ AdminRun::AdminRun(const AdminOptions& options, platform::FileSystem& files, pla
       real_registry_(registry) {
   if (!options.plan && options.report_file.empty()) return;
   const bool apply = !options.plan;
-  report_ = std::make_unique<RunReport>(journal_, options.plan);
+  report_ = std::make_unique<RunReport>(journal_, options.plan, state);
   files_ = std::make_unique<RecordingFileSystem>(files, journal_, apply);
   process_ = std::make_unique<RecordingProcess>(process, journal_, apply);
   registry_ = std::make_unique<RecordingRegistry>(registry, journal_, apply);
@@ -30,7 +33,7 @@ AdminRun::AdminRun(const AdminOptions& options, platform::FileSystem& files, pla
   }
 }
 
-int AdminRun::finish(const InstallerState& state, int status) {
+int AdminRun::finish(int status) {
   if (!active()) return status;
   if (options_.plan) {
     std::printf("plan: %zu steps, %zu files written, %zu deleted; the run would end %s\n", journal_.changes().size(),
@@ -39,7 +42,12 @@ int AdminRun::finish(const InstallerState& state, int status) {
     std::fflush(stdout);
   }
   if (options_.report_file.empty()) return status;
-  const std::string report = report_->json(state, status, std::time(nullptr));
+  int command_mode = -1;
+  if (!options_.rest.empty()) {
+    const auto given = parse_profile_integer(options_.rest[0]);
+    if (given && *given >= 0 && *given <= 255) command_mode = *given;
+  }
+  const std::string report = report_->json(status, command_mode, std::time(nullptr));
   if (!real_files_.write_file(options_.report_file, report)) {
     std::fprintf(stderr, "instalator: the report %s could not be written\n", options_.report_file.c_str());
     return status == 0 ? 1 : status;

@@ -26,8 +26,9 @@ namespace parelia {
 
 class AdminRun {
  public:
-  AdminRun(const AdminOptions& options, platform::FileSystem& files, platform::Process& process,
-           platform::UserInterface& ui, platform::SqlConnection& database, platform::Registry* registry);
+  AdminRun(const AdminOptions& options, const InstallerState& state, platform::FileSystem& files,
+           platform::Process& process, platform::UserInterface& ui, platform::SqlConnection& database,
+           platform::Registry* registry);
 
   platform::FileSystem& files() { return active() ? *files_ : real_files_; }
   platform::Process& process() { return active() ? *process_ : real_process_; }
@@ -38,7 +39,7 @@ class AdminRun {
 
   // Writes the report and, for a plan, its last line; returns the exit
   // status (a report that could not be written turns success into 1).
-  int finish(const InstallerState& state, int status);
+  int finish(int status);
 
  private:
   bool active() const { return report_ != nullptr; }

@@ -33,7 +33,6 @@ int run_installer(InstallerState& state, Services& services, SystemConfig& confi
     if (!main_window.window() && headless_update_mode(state.application_mode)) {
       int status = kExitRunFailed;
       run_guarded(services.ui, [&] { status = run_headless_update(main_window); });
-      state.application_mode = 255;
       return close_and_destroy(status);
     }
     if (!main_window.window()) {

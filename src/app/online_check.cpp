@@ -146,7 +146,7 @@ void check_online(DefinitionCheck& check, OnlineCheckServices given, const std::
   const std::string manifest = folder + "installs-check.ini";
   NoWindow window(s.files, s.clock);
   UpdateTransfer transfer(state, s.files, s.ui, s.clock, s.ftp, s.http, window, update_endpoints(s.process));
-  if (!transfer.Download_file("installs.ini", manifest)) {
+  if (!transfer.Stiahni_subor("installs.ini", manifest)) {
     add(check, 1, "the update server's manifest installs.ini could not be fetched: " + quiet.last);
   } else {
     const auto bytes = s.files.read_file(manifest);

@@ -14,10 +14,13 @@ std::string iso_time(std::time_t when) {
   return text;
 }
 
-RunReport::RunReport(ChangeJournal& journal, bool plan) : journal_(journal), plan_(plan), started_(std::time(nullptr)) {}
+RunReport::RunReport(ChangeJournal& journal, bool plan, const InstallerState& state)
+    : journal_(journal), plan_(plan), state_(state), started_(std::time(nullptr)) {}
 
 void RunReport::run_begins() {
   ran_ = true;
+  mode_ = state_.application_mode;
+  installation_ = state_.installation_number;
   journal_.set_recording(true);
 }
 
@@ -79,12 +82,15 @@ const char* result_of(int exit_status) {
 
 }  // namespace
 
-std::string RunReport::json(const InstallerState& state, int exit_status, std::time_t ended) const {
+std::string RunReport::json(int exit_status, int command_mode, std::time_t ended) const {
+  const InstallerState& state = state_;
+  const int mode = mode_ >= 0 ? mode_ : command_mode >= 0 ? command_mode : state.application_mode;
+  const int installation = installation_ >= 0 ? installation_ : state.installation_number;
   std::string out = "{\n";
   out += "  \"report_version\": 1,\n";
   out += "  \"plan\": " + std::string(plan_ ? "true" : "false") + ",\n";
-  out += "  \"installation\": " + std::to_string(state.installation_number) + ",\n";
-  out += "  \"mode\": " + std::to_string(state.application_mode) + ",\n";
+  out += "  \"installation\": " + std::to_string(installation) + ",\n";
+  out += "  \"mode\": " + std::to_string(mode) + ",\n";
   out += "  \"definition_file\": " + json_string(state.definition_file_path) + ",\n";
   out += "  \"started\": " + json_string(iso_time(started_)) + ",\n";
   out += "  \"ended\": " + json_string(iso_time(ended)) + ",\n";

@@ -19,7 +19,7 @@ namespace parelia {
 
 class RunReport final : public RunObserver {
  public:
-  RunReport(ChangeJournal& journal, bool plan);
+  RunReport(ChangeJournal& journal, bool plan, const InstallerState& state);
 
   void run_begins() override;
   void run_ends(bool success) override;
@@ -30,7 +30,9 @@ class RunReport final : public RunObserver {
   // Every question of the run, wherever it was asked.
   void prompt(const std::string& caption, const std::string& text, bool yes);
   // The end of the program: the document in JSON.
-  std::string json(const InstallerState& state, int exit_status, std::time_t ended) const;
+  // `command_mode` is the mode the command line gave (-1: none), for a run
+  // that ended before its script.
+  std::string json(int exit_status, int command_mode, std::time_t ended) const;
 
  private:
   struct Item {
@@ -51,6 +53,11 @@ class RunReport final : public RunObserver {
 
   ChangeJournal& journal_;
   bool plan_;
+  const InstallerState& state_;
+  // The mode and installation of the script run, taken when it begins (a
+  // run may set the mode to 255 on its way out).
+  int mode_ = -1;
+  int installation_ = -1;
   std::time_t started_;
   bool ran_ = false;
   bool success_ = false;

@@ -106,13 +106,13 @@ TEST(DefinitionCheck, OnlineLogsIntoTheDatabasesAndFetchesTheManifest) {
   FtpServer ftp(server_root / "srv");
   Installation inst(kOnTerminal);
   inst.dir.write("prog/instalator.INI",
-                 "[SETUP]\r\nSQL_SERVER=" + server.prefix() + "\r\nSQL_USER=sa\r\nSQL_PASS=heslo\r\n"
+                 "[SETUP]\r\nINST_MOD=111\r\nSQL_SERVER=" + server.prefix() + "\r\nSQL_USER=sa\r\nSQL_PASS=heslo\r\n"
                  "[INSTAL_1]\r\nSHOW_SS=1\r\nDBEDIT=2\r\nDE_NAME_1=SYSDB\r\nDE_EXPOC_1=1\r\nDE_EX_1_1_1=SELECT 1\r\n"
                  "DE_NAME_2=CHYBA\r\nDE_EXPOC_2=1\r\nDE_EX_2_1_1=SELECT 1\r\n");
   inst.extra_env["PARELIA_FTP_HOST"] = ftp.host();
   ChildProcess run = inst.start({"--check", "--online"});
   EXPECT_EQ(run.wait(std::chrono::seconds(60)), 1) << run.out() << run.err();
-  EXPECT_NE(run.out().find("instalator.INI:11: error: database CHYBA not reached with the configured login"),
+  EXPECT_NE(run.out().find("instalator.INI:12: error: database CHYBA not reached with the configured login"),
             std::string::npos)
       << run.out();
   EXPECT_EQ(run.out().find("SYSDB"), std::string::npos) << run.out();
@@ -140,9 +140,10 @@ TEST(DefinitionCheck, EveryShippedDefinitionFileIsClean) {
     EXPECT_EQ(run.out(), "");
   }
   {
+    // Its second installation fails on purpose: a copy source is missing.
     SCOPED_TRACE("the silent-install fixture");
     SilentInstall s;
-    ChildProcess run = s.inst.start({"--check"});
+    ChildProcess run = s.inst.start({"--check", "1"});
     EXPECT_EQ(run.wait(std::chrono::seconds(30)), 0) << run.out();
     EXPECT_EQ(run.out().find("error:"), std::string::npos) << run.out();
   }

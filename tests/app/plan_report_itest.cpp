@@ -16,14 +16,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file and folder below `root` with its content, the program's own
-// workspace, log and reports left out.
+// Every file and folder below `root` with its content (the size of a large
+// one), leaving out what every start of the program makes: its workspace,
+// markers, log and reports, the folder standing for the system folder, and
+// caches of the libraries it loads.
 std::map<std::string, std::string> snapshot(const TempDir& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
     const std::string name = fs::relative(entry.path(), dir.path()).string();
-    if (name.starts_with("tmp") || name.starts_with("run") || name.ends_with(".json")) continue;
-    files[name] = entry.is_regular_file() ? dir.read(name) : "<folder>";
+    if (name.starts_with("tmp") || name.starts_with("run") || name.ends_with(".json") || name == "system" ||
+        name.starts_with("home/.cache"))
+      continue;
+    if (!entry.is_regular_file()) files[name] = "<folder>";
+    else if (entry.file_size() > 100000) files[name] = std::to_string(entry.file_size()) + " bytes";
+    else files[name] = dir.read(name);
   }
   return files;
 }
@@ -128,16 +134,22 @@ TEST(PlanAndReport, APlanSendsNothingToTheDatabaseServer) {
   inst.dir.write("prog/instalator.INI",
                  "[SETUP]\r\nSQL_SERVER=" + server.prefix() + "\r\nSQL_USER=sa\r\nSQL_PASS=heslo\r\n"
                  "[INSTAL_1]\r\nSHOW_CI=1\r\nCESTA_INSTALL=" + inst.dir / "install/" + "\r\nSHOW_SS=1\r\n"
+                 "SHOW_CC=1\r\nCESTA_CONFIG=" + inst.dir / "system.ini" + "\r\n"
                  "DBCREATE=1\r\nDC_CONECT_1=Provider=SQLOLEDB.1;Application Name=\r\n"
                  "DC_CONECT_SU_1=;Workstation ID=\r\nDC_CONECT_SP_1=;\r\nDC_CONECT_SS_1=master\r\n"
                  "DC_EXPOC_1=1\r\nDC_EX_1_1=CREATE DATABASE NOVA\r\n"
                  "DBEDIT=1\r\nDE_NAME_1=NOVA\r\nDE_EXPOC_1=1\r\n"
-                 "DE_EX_1_1_1=CREATE TABLE PARAM (ID INTEGER);\r\n");
+                 "DE_EX_1_1_1=CREATE TABLE PARAM (ID INTEGER);\r\nVERZIA=3\r\n");
+  inst.dir.write("system.ini", "[DATABAZY]\r\nSQLK=" + server.prefix() + "\r\nBDS=SYSDB\r\n");
   ChildProcess plan = inst.start({"--plan", "1"});
   ASSERT_EQ(plan.wait(std::chrono::seconds(60)), 0) << plan.out() << plan.err();
   EXPECT_TRUE(server.journal().empty());
+  // The version is not recorded either.
+  EXPECT_EQ(inst.dir.read("system.ini"), "[DATABAZY]\r\nSQLK=" + server.prefix() + "\r\nBDS=SYSDB\r\n");
   EXPECT_NE(plan.out().find("DBCREATE: sql [master] CREATE DATABASE NOVA\n"), std::string::npos) << plan.out();
   EXPECT_NE(plan.out().find("DBEDIT: sql [NOVA] CREATE TABLE PARAM (ID INTEGER);\n"), std::string::npos)
+      << plan.out();
+  EXPECT_NE(plan.out().find("ini " + inst.dir / "system.ini" + " [UPDATE] FTP_VERZIA=3\n"), std::string::npos)
       << plan.out();
 }
 
