@@ -237,6 +237,7 @@ std::unique_ptr<platform::WriteStream> RecordingFileSystem::open_write(const std
     Recorded(RecordingFileSystem& files, std::unique_ptr<platform::WriteStream> real, std::string path, bool existed)
         : files_(files), real_(std::move(real)), path_(std::move(path)), existed_(existed) {}
     bool write(const void* data, std::size_t size) override { return real_->write(data, size); }
+    bool allow_owner_execute() override { return real_->allow_owner_execute(); }
     bool close() override {
       if (!real_->close()) return false;
       Change change;
@@ -365,8 +366,33 @@ bool RecordingFileSystem::copy_file(const std::string& from, const std::string& 
 }
 
 std::unique_ptr<platform::CopyTarget> RecordingFileSystem::copy_target(const std::string& folder) {
-  // Each file goes through replace_with_copy above, so each is recorded.
-  return std::make_unique<platform::PathCopyTarget>(*this, folder);
+  // A plan's copies go through replace_with_copy above, so each is recorded.
+  if (!apply_) return std::make_unique<platform::PathCopyTarget>(*this, folder);
+  // A run's go to the real folder, which finds names and finishes its way.
+  class Recorded final : public platform::CopyTarget {
+   public:
+    Recorded(RecordingFileSystem& files, std::unique_ptr<platform::CopyTarget> real, std::string folder)
+        : files_(files), real_(std::move(real)), folder_(std::move(folder)) {}
+    bool replace_with_copy(const std::string& from, const std::string& name) override {
+      const bool existed = files_.file_exists(folder_ + name);
+      if (!real_->replace_with_copy(from, name)) return false;
+      files_.record({.kind = "copy",
+                     .path = files_.shown(folder_ + name),
+                     .from = files_.shown(from),
+                     .state = existed ? "replaces" : "new"});
+      return true;
+    }
+    bool clear_attributes(const std::string& name) override { return real_->clear_attributes(name); }
+    bool finish() override { return real_->finish(); }
+
+   private:
+    RecordingFileSystem& files_;
+    std::unique_ptr<platform::CopyTarget> real_;
+    std::string folder_;
+  };
+  auto real = real_.copy_target(folder);
+  if (!real) return nullptr;
+  return std::make_unique<Recorded>(*this, std::move(real), folder);
 }
 
 std::unique_ptr<platform::OpenFolder> RecordingFileSystem::open_folder(const std::string& path, bool enter_link) {
