@@ -166,12 +166,13 @@ TEST(AdrcopyFamily, CopiesThePlainFilesOfAFolder) {
        true, [&](EngineHarness& h) { EXPECT_EQ(names_in(h.dir / "install/Out"), plain); }},
       {"a missing source folder", nullptr, "ADRCOPY=1\nAC_ZDROJ_1=none\\\nAC_CIEL_CI_1=Out\n", {true},
        {"Nastala chyba pri kopírovaní: {dir}prog/none\\ do {dir}install/Out/ Mám pokračovať?"}, true, nullptr},
-      {"an installation folder of blanks only names nothing",
+      {"an installation folder of blanks only: the folder prompt, nothing made",
        [](EngineHarness& h) {
          package(h);
          h.state.install_path = "   ";
        },
-       "ADRCOPY=1\nAC_ZDROJ_1=pkg\\\nAC_CIEL_CI_1=Out\n", {}, {}, true, nullptr},
+       "ADRCOPY=1\nAC_ZDROJ_1=pkg\\\nAC_CIEL_CI_1=Out\n", {false},
+       {"Nastala chyba pri vytváraní zložky:     Mám pokračovať?"}, false, nullptr},
       {"no destination key", package, "ADRCOPY=1\nAC_ZDROJ_1=pkg\\\n", {}, {}, true,
        [](EngineHarness& h) { EXPECT_FALSE(fs::exists(h.dir / "install")); }},
       {"a read-only file at the destination, Yes goes on with the next",
