@@ -14,6 +14,24 @@ namespace {
 
 const std::string kUpdates = system_database_seed() + "INSERT INTO UPDATES VALUES (17, 1), (18, 1);";
 
+// A run of mode 22 for update 17 of manifest version 57 over the installed
+// update level 50, just before its update record.
+struct UpdateRun {
+  explicit UpdateRun(const TdsServer& server) : env(server) {}
+  static bool prepare(DbStepsEnv& env) {
+    env.dir.write("system.ini", env.dir.read("system.ini") + "[UPDATE]\nFTP_VERZIA=50\n");
+    env.state.application_mode = 22;
+    env.state.update_id = 17;
+    env.state.manifest_version = 57;
+    env.definition("[INSTAL_1]\n");
+    return true;
+  }
+  DbStepsEnv env;
+  bool prepared = prepare(env);
+  IniFile script{env.files, env.state.definition_file_path};
+  ScriptRun run{env.state, env.services, script, env.state.installer_dir, false};
+};
+
 struct Case {
   const char* name;
   bool run_failed;
@@ -34,14 +52,9 @@ TEST(UpdateOutcome, MarksTheRowOnceAndCloseLeavesItAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TdsServer server(kUpdates, {{"kramarova", "kramarova"}}, c.faults);
-    DbStepsEnv env(server);
-    env.dir.write("system.ini", env.dir.read("system.ini") + "[UPDATE]\nFTP_VERZIA=50\n");
-    env.state.application_mode = 22;
-    env.state.update_id = 17;
-    env.state.manifest_version = 57;
-    env.definition("[INSTAL_1]\n");
-    IniFile script(env.files, env.state.definition_file_path);
-    ScriptRun run(env.state, env.services, script, env.state.installer_dir, false);
+    UpdateRun u(server);
+    DbStepsEnv& env = u.env;
+    ScriptRun& run = u.run;
     if (c.run_failed) run.set_failed();
 
     record_update_outcome(run);
@@ -74,15 +87,10 @@ TEST(UpdateOutcome, MarksTheRowOnceAndCloseLeavesItAlone) {
 // update: the row says it failed, and the run is not a success.
 TEST(UpdateOutcome, AVersionThatCannotBeRecordedMarksTheRowFailed) {
   TdsServer server(kUpdates, {{"kramarova", "kramarova"}});
-  DbStepsEnv env(server);
-  env.dir.write("system.ini", env.dir.read("system.ini") + "[UPDATE]\nFTP_VERZIA=50\n");
+  UpdateRun u(server);
+  DbStepsEnv& env = u.env;
+  ScriptRun& run = u.run;
   ::chmod(env.state.config_path.c_str(), 0444);
-  env.state.application_mode = 22;
-  env.state.update_id = 17;
-  env.state.manifest_version = 57;
-  env.definition("[INSTAL_1]\n");
-  IniFile script(env.files, env.state.definition_file_path);
-  ScriptRun run(env.state, env.services, script, env.state.installer_dir, false);
 
   record_update_outcome(run);
 

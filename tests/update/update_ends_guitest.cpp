@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "gui/gui_driver.h"
+#include "gui/page_files.h"
 #include "lib/zip_write_archive.h"
 #include "support/installation.h"
 #include "support/tds_server.h"
@@ -20,27 +21,6 @@ namespace parelia::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Where the welcome page's "Pokračuj" is drawn, inside the window.
-constexpr int kWelcomeContinueX = 442;
-constexpr int kWelcomeContinueY = 367;
-// An empty spot at the top left of the page frame.
-constexpr int kPageCornerX = 150;
-constexpr int kPageCornerY = 60;
-
-// The page frame, wherever in the temporary folder the workspace keeps it.
-std::string page_file(const TempDir& dir) {
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(dir / "tmp", ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->path().filename().string().starts_with("instalt.lk~"))
-      return dir.read(std::filesystem::relative(it->path(), dir.path()).string());
-  }
-  return {};
-}
-bool shows(const TempDir& dir, int page) {
-  return page_file(dir).find("http://i" + std::to_string(page) + "/") != std::string::npos;
-}
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
