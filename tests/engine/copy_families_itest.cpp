@@ -39,8 +39,9 @@ TEST(DirMadeFamily, MakesFoldersBelowTheirBase) {
          EXPECT_FALSE(fs::exists(h.dir / "install"));
          EXPECT_EQ(h.state.server_path, h.dir / "server/");
        }},
-      {"no server folder: the key names nothing", nullptr, "DIR_MADE=1\nDIRMD_CS_1=Temp\nDIRMD_CI_1=I\n", {}, {},
-       true, [](EngineHarness& h) { EXPECT_FALSE(fs::exists(h.dir / "install")); }},
+      {"no server folder: the folder prompt, nothing made", nullptr, "DIR_MADE=1\nDIRMD_CS_1=Temp\nDIRMD_CI_1=I\n",
+       {true}, {"Nastala chyba pri vytváraní zložky:  Mám pokračovať?"}, true,
+       [](EngineHarness& h) { EXPECT_FALSE(fs::exists(h.dir / "install")); }},
       {"a folder that cannot be made, No stops",
        [](EngineHarness& h) { h.dir.write("install/file", ""); },
        "DIR_MADE=2\nDIRMD_CI_1=file\\sub\nDIRMD_CI_2=later\n", {false}, {kNoFolder}, false,
@@ -120,8 +121,10 @@ TEST(SubcopyFamily, CopiesOneFileOverItsDestination) {
        [](EngineHarness& h) { EXPECT_EQ(h.dir.read("tmp/system/a.dll"), "A"); }},
       {"no destination key", source, "SUBCOPY=1\nSC_ZDROJ_1=Data\\a.txt\n", {}, {}, true,
        [](EngineHarness& h) { EXPECT_FALSE(fs::exists(h.dir / "install")); }},
-      {"no server folder: the key names nothing", source, "SUBCOPY=1\nSC_ZDROJ_1=Data\\a.txt\nSC_CIEL_CS_1=a.txt\n",
-       {}, {}, true, [](EngineHarness& h) { EXPECT_FALSE(fs::exists(h.dir / "install")); }},
+      {"no server folder: the folder prompt, No stops, nothing made", source,
+       "SUBCOPY=1\nSC_ZDROJ_1=Data\\a.txt\nSC_CIEL_CS_1=a.txt\n", {false},
+       {"Nastala chyba pri vytváraní zložky:  Mám pokračovať?"}, false,
+       [](EngineHarness& h) { EXPECT_FALSE(fs::exists(h.dir / "install")); }},
       {"'..' goes up, as written",
        [&](EngineHarness& h) {
          source(h);
