@@ -209,6 +209,10 @@ TEST(SubrenamFamily, RenamesOneFile) {
     EXPECT_EQ(h.dir.read("install/new.txt"), "O");
   };
   run_cases(make_subrenam_family, {
+      {"below an unknown server folder: the folder prompt, nothing renamed", old_file,
+       "SUBRENAM=1\nSR_ZDROJ_CI_1=old.txt\nSR_CIEL_CS_1=new.txt\n", {false},
+       {"Nastala chyba pri vytváraní zložky:  Mám pokračovať?"}, false,
+       [](EngineHarness& h) { EXPECT_EQ(h.dir.read("install/old.txt"), "O"); }},
       {"a new name", old_file, keys, {}, {}, true, renamed},
       {"over an existing file, which is deleted first",
        [&](EngineHarness& h) {
@@ -245,9 +249,6 @@ TEST(SubrenamFamily, RenamesOneFile) {
        },
        keys, {false}, {"Nastala chyba pri premenovávaní: {dir}install/old.txt na {dir}install/new.txt Mám pokračovať?"},
        false, [](EngineHarness& h) { EXPECT_EQ(h.dir.read("install/old.txt"), "O"); }},
-      {"no server folder: the new name is nothing", old_file,
-       "SUBRENAM=1\nSR_ZDROJ_CI_1=old.txt\nSR_CIEL_CS_1=new.txt\n", {}, {}, true,
-       [](EngineHarness& h) { EXPECT_EQ(h.dir.read("install/old.txt"), "O"); }},
       {"in the system folder, by the keys of SUBCOPY",
        [](EngineHarness& h) { h.dir.write("tmp/system/a.dll", "D"); },
        "SUBRENAM=1\nSC_ZDROJ_CW_1=a.dll\nSC_CIEL_CW_1=b.dll\n", {}, {}, true,
