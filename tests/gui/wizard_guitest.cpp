@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include "gui/gui_driver.h"
+#include "gui/page_files.h"
 #include "lib/encoding.h"
 #include "support/installation.h"
 #include "support/tds_server.h"
@@ -14,14 +15,6 @@ namespace parelia {
 namespace {
 
 using namespace parelia::testing;
-
-// Where the welcome page's "Pokračuj" is drawn, inside the window.
-constexpr int kWelcomeContinueX = 442;
-constexpr int kWelcomeContinueY = 367;
-// An empty spot at the top left of the page frame: a click there puts the
-// keyboard into the page without pressing anything.
-constexpr int kPageCornerX = 150;
-constexpr int kPageCornerY = 60;
 
 struct Wizard {
   Installation inst{kWithWindows};
