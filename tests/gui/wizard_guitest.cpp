@@ -1,7 +1,7 @@
 // The wizard in the real program and browser: pages reached with real
 // clicks and key presses, both form methods, values from a database shown
 // and posted back intact, and definition texts that try to lead the browser
-// elsewhere. A screenshot of each page is left in the build folder.
+// elsewhere or to load from the network. A screenshot of each page is left in the build folder.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -9,6 +9,7 @@
 #include "lib/encoding.h"
 #include "support/installation.h"
 #include "support/tds_server.h"
+#include "support/transfer_peers.h"
 
 namespace parelia {
 namespace {
@@ -45,6 +46,14 @@ struct Wizard {
     std::this_thread::sleep_for(800ms);
     return written;
   }
+  // A real click on the welcome page's drawn "Pokračuj"; tried again while
+  // the page is still being drawn.
+  void continue_from_welcome() {
+    for (int attempt = 0; attempt < 3 && !shows(2); ++attempt) {
+      click_at(window, kWelcomeContinueX, kWelcomeContinueY);
+      wait_until([&] { return shows(2); }, 10s);
+    }
+  }
   // Puts the keyboard into the page and presses `keys`; tries again when
   // page `next` did not follow (the page may not have been drawn yet).
   bool keys_to(const std::vector<std::string>& keys, int next) {
@@ -76,11 +85,7 @@ TEST(WizardGui, WalkFromWelcomeToStartWithBothMethods) {
     ASSERT_TRUE(w.wait_for_page(1));
     EXPECT_GT(screenshot("wizard-" + method + "-1-welcome.png"), 0u);
 
-    // A real click on the drawn "Pokračuj"; tried again while the page is still being drawn.
-    for (int attempt = 0; attempt < 3 && !w.shows(2); ++attempt) {
-      click_at(w.window, kWelcomeContinueX, kWelcomeContinueY);
-      wait_until([&] { return w.shows(2); }, 10s);
-    }
+    w.continue_from_welcome();
     ASSERT_TRUE(w.wait_for_page(2)) << w.page_file();
     EXPECT_NE(w.page_file().find("Tlačový modul"), std::string::npos);
     EXPECT_GT(screenshot("wizard-" + method + "-2-choice.png"), 0u);
@@ -203,11 +208,44 @@ TEST(WizardGui, DefinitionTextsNeverLeadTheBrowserAway) {
   EXPECT_TRUE(w.shows(1));
   EXPECT_EQ(find_window("example.invalid", 1s), "");
   // The wizard still works.
-  for (int attempt = 0; attempt < 3 && !w.shows(2); ++attempt) {
-    click_at(w.window, kWelcomeContinueX, kWelcomeContinueY);
-    wait_until([&] { return w.shows(2); }, 10s);
-  }
+  w.continue_from_welcome();
   EXPECT_TRUE(w.shows(2));
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.wait(20s), 0);
+}
+
+// Markup of a definition text that tries every way a page loads from the
+// network: an image, a style sheet, a script file, a frame, script requests
+// and a beacon, all to a server of the test's own and hidden, so that the
+// page's buttons stay where they are drawn. None reaches it, and the
+// wizard's own forms still work.
+TEST(WizardGui, PagesLoadNothingFromTheNetwork) {
+  TempDir served;
+  served.write("x", "");
+  HttpServer server(served.path());
+  const std::string base = server.base();
+  Wizard w;
+  w.inst.dir.write(
+      "prog/instalator.INI",
+      "[SETUP]\r\nINST_MOD=10\r\nINSTALACIE=2\r\nNAZOV_OKNA=Siet\r\nNAZOV_SW=Sie\xbb\r\n"
+      "POPIS_SW=<div style=\"display:none\"><img src=\"" + base + "obrazok\"><img src=\"http:127.0.0.1:" + base.substr(17, base.size() - 18) +
+          "/bez-lomiek\"><link rel=stylesheet href=\"" + base + "styl\">"
+          "<script src=\"" + base + "skript\"></script><iframe src=\"" + base + "ramec\"></iframe>"
+          "<script>fetch('" + base + "fetch');var r=new XMLHttpRequest();r.open('GET','" + base +
+          "xhr');r.send();new Image().src='" + base + "obraz';navigator.sendBeacon('" + base +
+          "beacon','x');</script></div>\r\n"
+          "[INSTAL_1]\r\nNAZOV=A\r\n[INSTAL_2]\r\nNAZOV=B\r\n");
+  ChildProcess run = w.inst.start();
+  w.window = find_window("Siet ver.:10", 40s);
+  if (w.window.empty()) run.wait(5s);
+  ASSERT_FALSE(w.window.empty()) << run.err() << w.inst.dir.read("run.log");
+  ASSERT_TRUE(w.wait_for_page(1));
+  std::this_thread::sleep_for(3s);  // time for every load the page would start
+  EXPECT_GT(screenshot("wizard-no-network.png"), 0u);
+  w.continue_from_welcome();
+  EXPECT_TRUE(w.shows(2)) << w.inst.dir.read("run.log");
+  EXPECT_EQ(server.requests().find("GET"), std::string::npos) << server.requests();
+  EXPECT_EQ(server.requests().find("POST"), std::string::npos) << server.requests();
   run.signal(SIGTERM);
   EXPECT_EQ(run.wait(20s), 0);
 }
