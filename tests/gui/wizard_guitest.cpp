@@ -241,6 +241,9 @@ TEST(WizardGui, PagesLoadNothingFromTheNetwork) {
   ASSERT_FALSE(w.window.empty()) << run.err() << w.inst.dir.read("run.log");
   ASSERT_TRUE(w.wait_for_page(1));
   std::this_thread::sleep_for(3s);  // time for every load the page would start
+  // The rules' compiled form is gone from the temporary folder once loaded.
+  for (const auto& entry : std::filesystem::directory_iterator(w.inst.dir / "tmp"))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("parelia-pages-")) << entry.path();
   EXPECT_GT(screenshot("wizard-no-network.png"), 0u);
   w.continue_from_welcome();
   EXPECT_TRUE(w.shows(2)) << w.inst.dir.read("run.log");

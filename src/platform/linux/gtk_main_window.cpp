@@ -60,8 +60,10 @@ WebKitWebView* GtkMainWindow::create_browser() {
   g_signal_connect(content, (std::string("script-message-received::") + kFormCaptureChannel).c_str(),
                    G_CALLBACK(on_form_submitted), this);
   webkit_user_content_manager_register_script_message_handler(content, kFormCaptureChannel);
+  // Without the rules the pages still work (every value on them is
+  // escaped); the terminal hears of it.
   if (!block_network_loads(content))
-    std::fprintf(stderr, "instalator: the pages' network filter could not be set up\n");
+    std::fputs("instalator: stránkam sprievodcu sa nepodarilo zakázať prístup na sieť\n", stderr);
 
   WebKitWebView* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(content));
   g_object_unref(content);
