@@ -253,5 +253,41 @@ TEST(WizardGui, PagesLoadNothingFromTheNetwork) {
   EXPECT_EQ(run.wait(20s), 0);
 }
 
+// A detailed run copies a file whose name is markup that would load from
+// the network: the progress page shows the name as text.
+TEST(WizardGui, AFileNameOnTheProgressPageIsText) {
+  TempDir served;
+  HttpServer server(served.path());
+  const std::string base = server.base();
+  const std::string name = "<img src=http:127.0.0.1:" + base.substr(17, base.size() - 18) + ">";
+  Wizard w;
+  w.inst.dir.write("prog/_podrobne", "");
+  w.inst.dir.write("prog/files/" + name, "x");
+  w.inst.dir.write("prog/instalator.INI",
+                   "[SETUP]\r\nINST_MOD=11\r\nNAZOV_OKNA=Priebeh\r\n[INSTAL_1]\r\nNAZOV=Modul\r\nSHOW_CI=2\r\n"
+                   "CESTA_INSTALL=" + w.inst.dir / "install/" + "\r\nADRCOPY=1\r\nAC_ZDROJ_1=files\\\r\n"
+                   "AC_CIEL_CI_1=Data\r\n");
+  ChildProcess run = w.inst.start();
+  w.window = find_window("Priebeh ver.:10", 40s);
+  if (w.window.empty()) run.wait(5s);
+  ASSERT_FALSE(w.window.empty()) << run.err() << w.inst.dir.read("run.log");
+  ASSERT_TRUE(w.wait_for_page(1));
+  ASSERT_TRUE(w.keys_to({"Tab", "Tab", "Return"}, 3)) << w.page_file();
+  // The folder field, the detailed-listing box (ticked), then "Pokračuj".
+  ASSERT_TRUE(w.keys_to({"Tab", "Tab", "space", "Tab", "Tab", "Tab", "Return"}, 4)) << w.page_file();
+  ASSERT_NE(w.page_file().find("S podrobným výpisom priebehu"), std::string::npos) << w.page_file();
+  // "Vykonaj" is the third button.
+  ASSERT_TRUE(w.keys_to({"Tab", "Tab", "Tab", "Return"}, 5)) << w.page_file();
+  const std::string shown = "Nastavujem atribúty súboru: " + w.inst.dir / "install/Data/" + "&lt;img src=http:127.0.0.1:" +
+                            base.substr(17, base.size() - 18) + "&gt;";
+  EXPECT_TRUE(wait_until([&] { return w.page_file().find(shown) != std::string::npos; }, 30s)) << w.page_file();
+  EXPECT_GT(screenshot("wizard-progress-file-name.png"), 0u);
+  ASSERT_TRUE(wait_until([&] { return w.shows(7); }, 60s)) << w.page_file() << w.inst.dir.read("run.log");
+  EXPECT_EQ(w.inst.dir.read("install/Data/" + name), "x");
+  EXPECT_EQ(server.requests().find("GET"), std::string::npos) << server.requests();
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.wait(20s), 0);
+}
+
 }  // namespace
 }  // namespace parelia
