@@ -227,9 +227,9 @@ TEST(WizardGui, PagesLoadNothingFromTheNetwork) {
   Wizard w;
   w.inst.dir.write(
       "prog/instalator.INI",
-      "[SETUP]\r\nINST_MOD=10\r\nINSTALACIE=2\r\nNAZOV_OKNA=Siet\r\nNAZOV_SW=Sie\xbb\r\n"
-      "POPIS_SW=<div style=\"display:none\"><img src=\"" + base + "obrazok\"><img src=\"http:127.0.0.1:" + base.substr(17, base.size() - 18) +
-          "/bez-lomiek\"><link rel=stylesheet href=\"" + base + "styl\">"
+      "[SETUP]\r\nINST_MOD=10\r\nINSTALACIE=2\r\nNAZOV_OKNA=Siet\r\nNAZOV_SW=Bez siete\r\n"
+      "POPIS_SW=<div style=\"display:none\"><img src=\"" + base + "obrazok\"><img src=\"http:127.0.0.1:" +
+          std::to_string(server.port()) + "/bez-lomiek\"><link rel=stylesheet href=\"" + base + "styl\">"
           "<script src=\"" + base + "skript\"></script><iframe src=\"" + base + "ramec\"></iframe>"
           "<script>fetch('" + base + "fetch');var r=new XMLHttpRequest();r.open('GET','" + base +
           "xhr');r.send();new Image().src='" + base + "obraz';navigator.sendBeacon('" + base +
@@ -258,8 +258,8 @@ TEST(WizardGui, PagesLoadNothingFromTheNetwork) {
 TEST(WizardGui, AFileNameOnTheProgressPageIsText) {
   TempDir served;
   HttpServer server(served.path());
-  const std::string base = server.base();
-  const std::string name = "<img src=http:127.0.0.1:" + base.substr(17, base.size() - 18) + ">";
+  const std::string address = "http:127.0.0.1:" + std::to_string(server.port());  // no slashes: a file name
+  const std::string name = "<img src=" + address + ">";
   Wizard w;
   w.inst.dir.write("prog/_podrobne", "");
   w.inst.dir.write("prog/files/" + name, "x");
@@ -278,8 +278,7 @@ TEST(WizardGui, AFileNameOnTheProgressPageIsText) {
   ASSERT_NE(w.page_file().find("S podrobným výpisom priebehu"), std::string::npos) << w.page_file();
   // "Vykonaj" is the third button.
   ASSERT_TRUE(w.keys_to({"Tab", "Tab", "Tab", "Return"}, 5)) << w.page_file();
-  const std::string shown = "Nastavujem atribúty súboru: " + w.inst.dir / "install/Data/" + "&lt;img src=http:127.0.0.1:" +
-                            base.substr(17, base.size() - 18) + "&gt;";
+  const std::string shown = "Nastavujem atribúty súboru: " + w.inst.dir / "install/Data/" + "&lt;img src=" + address + "&gt;";
   EXPECT_TRUE(wait_until([&] { return w.page_file().find(shown) != std::string::npos; }, 30s)) << w.page_file();
   EXPECT_GT(screenshot("wizard-progress-file-name.png"), 0u);
   ASSERT_TRUE(wait_until([&] { return w.shows(7); }, 60s)) << w.page_file() << w.inst.dir.read("run.log");
