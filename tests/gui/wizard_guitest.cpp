@@ -46,6 +46,16 @@ struct Wizard {
     std::this_thread::sleep_for(800ms);
     return written;
   }
+  // Waits for the window titled `title` of the started program `run` and
+  // its welcome page; what went wrong when they did not come, else nothing.
+  std::string welcome(ChildProcess& run, const std::string& title) {
+    window = find_window(title, 40s);
+    if (window.empty()) {
+      run.wait(5s);
+      return "no window: " + run.err() + inst.dir.read("run.log");
+    }
+    return wait_for_page(1) ? "" : "no welcome page: " + page_file();
+  }
   // A real click on the welcome page's drawn "Pokračuj"; tried again while
   // the page is still being drawn.
   void continue_from_welcome() {
@@ -79,10 +89,7 @@ TEST(WizardGui, WalkFromWelcomeToStartWithBothMethods) {
                                     "\r\n[INSTAL_1]\r\nNAZOV=Obchodný modul\r\n[INSTAL_2]\r\nNAZOV=Tlačový modul\r\n"
                                     "SHOW_CI=2\r\nCESTA_INSTALL=C:\\Parelia\\\r\n[INSTAL_3]\r\nNAZOV=Stavebný modul\r\n"));
     ChildProcess run = w.inst.start();
-    w.window = find_window("Sprievodca ver.:10", 40s);
-    if (w.window.empty()) run.wait(5s);
-    ASSERT_FALSE(w.window.empty()) << run.err() << w.inst.dir.read("run.log");
-    ASSERT_TRUE(w.wait_for_page(1));
+    ASSERT_EQ(w.welcome(run, "Sprievodca ver.:10"), "");
     EXPECT_GT(screenshot("wizard-" + method + "-1-welcome.png"), 0u);
 
     w.continue_from_welcome();
@@ -130,10 +137,7 @@ TEST(WizardGui, ADoublePressOnExecuteRunsOnce) {
   w.inst.dir.write("prog/instalator.INI",
                    "[SETUP]\r\nINST_MOD=11\r\nNAZOV_OKNA=Dvakrat\r\n[INSTAL_1]\r\nNAZOV=Modul\r\n");
   ChildProcess run = w.inst.start();
-  w.window = find_window("Dvakrat ver.:10", 40s);
-  if (w.window.empty()) run.wait(5s);
-  ASSERT_FALSE(w.window.empty()) << run.err() << w.inst.dir.read("run.log");
-  ASSERT_TRUE(w.wait_for_page(1));
+  ASSERT_EQ(w.welcome(run, "Dvakrat ver.:10"), "");
   ASSERT_TRUE(w.keys_to({"Tab", "Tab", "Return"}, 4)) << w.page_file();
   // "Vykonaj" is the third button; Return twice in quick succession.
   ASSERT_TRUE(w.keys_to({"Tab", "Tab", "Tab", "Return", "Return"}, 5)) << w.page_file();
@@ -167,10 +171,7 @@ INSERT INTO PARAMETRE VALUES (1, 'Firma "A" <s.r.o.> & synovia');
                        "CESTA_CONFIG=" + w.inst.dir.path() + "cfg/system.ini\r\nKE_DB=BDU\r\nKDEDIT=1\r\n"
                        "KE_NAZ_1=Firma\r\nKE_TYP_1=3\r\nKE_VST_1=select VSTUP from PARAMETRE where ID = 1\r\n");
   ChildProcess run = w.inst.start();
-  w.window = find_window("Databaza ver.:10", 40s);
-  if (w.window.empty()) run.wait(5s);
-  ASSERT_FALSE(w.window.empty()) << run.err() << w.inst.dir.read("run.log");
-  ASSERT_TRUE(w.wait_for_page(1));
+  ASSERT_EQ(w.welcome(run, "Databaza ver.:10"), "");
   ASSERT_TRUE(w.keys_to({"Tab", "Tab", "Return"}, 3)) << w.page_file();
   EXPECT_NE(w.page_file().find("VALUE=\"Firma &quot;A&quot; &lt;s.r.o.&gt; &amp; synovia\""), std::string::npos)
       << w.page_file();
@@ -195,10 +196,7 @@ TEST(WizardGui, DefinitionTextsNeverLeadTheBrowserAway) {
       "location.href='http://example.invalid/skript';},1500)</script>\r\n"
       "[INSTAL_1]\r\nNAZOV=A\r\n[INSTAL_2]\r\nNAZOV=B\r\n");
   ChildProcess run = w.inst.start();
-  w.window = find_window("Odkazy ver.:10", 40s);
-  if (w.window.empty()) run.wait(5s);
-  ASSERT_FALSE(w.window.empty()) << run.err() << w.inst.dir.read("run.log");
-  ASSERT_TRUE(w.wait_for_page(1));
+  ASSERT_EQ(w.welcome(run, "Odkazy ver.:10"), "");
   EXPECT_TRUE(wait_until([&] { return w.logged("zastavená: http://example.invalid/skript"); }));
   EXPECT_TRUE(wait_until([&] { return w.logged("zastavená: http://example.invalid/obnova"); }))
       << w.inst.dir.read("run.log");
@@ -236,10 +234,7 @@ TEST(WizardGui, PagesLoadNothingFromTheNetwork) {
           "beacon','x');</script></div>\r\n"
           "[INSTAL_1]\r\nNAZOV=A\r\n[INSTAL_2]\r\nNAZOV=B\r\n");
   ChildProcess run = w.inst.start();
-  w.window = find_window("Siet ver.:10", 40s);
-  if (w.window.empty()) run.wait(5s);
-  ASSERT_FALSE(w.window.empty()) << run.err() << w.inst.dir.read("run.log");
-  ASSERT_TRUE(w.wait_for_page(1));
+  ASSERT_EQ(w.welcome(run, "Siet ver.:10"), "");
   std::this_thread::sleep_for(3s);  // time for every load the page would start
   // The rules' compiled form is gone from the temporary folder once loaded.
   for (const auto& entry : std::filesystem::directory_iterator(w.inst.dir / "tmp"))
@@ -268,10 +263,7 @@ TEST(WizardGui, AFileNameOnTheProgressPageIsText) {
                    "CESTA_INSTALL=" + w.inst.dir / "install/" + "\r\nADRCOPY=1\r\nAC_ZDROJ_1=files\\\r\n"
                    "AC_CIEL_CI_1=Data\r\n");
   ChildProcess run = w.inst.start();
-  w.window = find_window("Priebeh ver.:10", 40s);
-  if (w.window.empty()) run.wait(5s);
-  ASSERT_FALSE(w.window.empty()) << run.err() << w.inst.dir.read("run.log");
-  ASSERT_TRUE(w.wait_for_page(1));
+  ASSERT_EQ(w.welcome(run, "Priebeh ver.:10"), "");
   ASSERT_TRUE(w.keys_to({"Tab", "Tab", "Return"}, 3)) << w.page_file();
   // The folder field, the detailed-listing box (ticked), then "Pokračuj".
   ASSERT_TRUE(w.keys_to({"Tab", "Tab", "space", "Tab", "Tab", "Tab", "Return"}, 4)) << w.page_file();
