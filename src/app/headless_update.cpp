@@ -22,9 +22,13 @@ int run_headless_update(THlavne_okno& window) {
   window.run_begins();
   prepared = update->Prepare_from_ftp();
   window.run_ends();
-  // Mode 255 after the check: no update was needed (the message said so),
-  // or the installer replaced itself and its successor goes on.
-  if (!prepared) return state.application_mode == 255 ? kExitSuccess : kExitRunFailed;
+  // No update needed (the message said so), or the installer replaced
+  // itself and its successor goes on: neither is a failure.
+  if (!prepared) {
+    const OnlineUpdate::Stop stop = update->stop_reason();
+    return stop == OnlineUpdate::Stop::not_needed || stop == OnlineUpdate::Stop::handed_over ? kExitSuccess
+                                                                                               : kExitRunFailed;
+  }
 
   state.definition_file.reset();
   state.definition_file_open = false;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "gui/gui_driver.h"
+#include "gui/page_files.h"
 #include "support/installation.h"
 #include "support/tds_server.h"
 #include "support/transfer_peers.h"
@@ -18,28 +19,6 @@ namespace parelia::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Where the welcome page's "Pokračuj" is drawn, inside the window.
-constexpr int kWelcomeContinueX = 442;
-constexpr int kWelcomeContinueY = 367;
-// An empty spot at the top left of the page frame: a click there puts the
-// keyboard into the page without pressing anything.
-constexpr int kPageCornerX = 150;
-constexpr int kPageCornerY = 60;
-
-// The page frame, wherever in the temporary folder the workspace keeps it.
-std::string page_file(const TempDir& dir) {
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(dir / "tmp", ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->path().filename().string().starts_with("instalt.lk~"))
-      return dir.read(std::filesystem::relative(it->path(), dir.path()).string());
-  }
-  return {};
-}
-bool shows(const TempDir& dir, int page) {
-  return page_file(dir).find("http://i" + std::to_string(page) + "/") != std::string::npos;
-}
 
 std::vector<std::string> package_folders(const TempDir& dir) {
   std::vector<std::string> found;

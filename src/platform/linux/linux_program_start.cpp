@@ -74,6 +74,11 @@ ProgramStart spawn(const std::string& path, const std::vector<std::string>& argu
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  // The program gets standard input, output and error only. Our own files
+  // are close-on-exec, but libraries open theirs as they please (the SQL
+  // Server connection's socket is the ODBC driver's), so the child closes
+  // everything above them before the program starts.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t none;
