@@ -183,6 +183,12 @@ platform::FetchResult UpdateTransfer::fetch_into(const std::string& partial, std
     files_.remove_file(partial);
     return platform::FetchResult::failed;
   }
+  if (result != platform::FetchResult::complete) {
+    // Kept only when there is something to continue, and somebody to
+    // continue it: a closing window ends the run.
+    const auto held = files_.stamp(partial);
+    if (!held || held->size == 0 || state_.abort_requested) files_.remove_file(partial);
+  }
   return result;
 }
 

@@ -76,7 +76,7 @@ class FtpServer {
  public:
   // Serves `root` to the update account (or the given password); `rate`
   // limits the bytes sent per second (0: no limit); `extra` are further
-  // options of the fixture (--cut-once, --announce NAME=SIZE).
+  // options of the fixture (--cut-once).
   explicit FtpServer(const std::string& root, long rate = 0, const std::string& password = "brelok",
                      const std::vector<std::string>& extra = {})
       : journal_(root + "/../ftp-journal.txt"), child_(command(root, rate, password, extra), {{"PYTHONUNBUFFERED", "1"}}) {

@@ -29,11 +29,15 @@ TEST(ManifestSignature, CoversEveryByteBeforeTheLine) {
             ManifestCheck::good);
   EXPECT_EQ(check_manifest_signature(signer.sign("[A]\r\nB=1"), signer.pair.public_key), ManifestCheck::good);
 
-  for (std::size_t at : {std::size_t{0}, plain.size() - 3, plain.size() - 1}) {
+  for (std::size_t at : {std::size_t{0}, plain.size() - 3}) {
     std::string changed = signed_manifest;
     changed[at] = static_cast<char>(changed[at] ^ 0x20);
     EXPECT_EQ(check_manifest_signature(changed, signer.pair.public_key), ManifestCheck::bad_signature) << at;
   }
+  // A changed line break joins the signature to the line before it.
+  std::string joined = signed_manifest;
+  joined[plain.size() - 1] = ' ';
+  EXPECT_NE(check_manifest_signature(joined, signer.pair.public_key), ManifestCheck::good);
   EXPECT_EQ(check_manifest_signature(signed_manifest, Signer().pair.public_key), ManifestCheck::bad_signature);
   // Text after the signature line is not covered: the line must be the last.
   EXPECT_EQ(check_manifest_signature(signed_manifest + "[X]\r\n", signer.pair.public_key),

@@ -290,22 +290,25 @@ TEST(UpdateTransfer, ACutTransferIsContinuedOnYes) {
 
 TEST(UpdateTransfer, PastTheBoundNothingIsLeft) {
   TempDir root;
-  root.write("srv/update/dlhy.zip", pattern_bytes(300000));
-  FtpServer ftp_server(root / "srv/update", 0, "brelok", {"--announce", "dlhy.zip=1000"});
+  root.write("srv/update/dlhy.zip", pattern_bytes(3 * 1024 * 1024));
+  root.write("srv/update/installs.ini", pattern_bytes(1024 * 1024 + 1));
+  FtpServer ftp_server(root / "srv/update");
   HttpServer http_server(root / "srv", {"--endless", "nekonecny.zip"});
   struct Case {
     const char* name;
     bool over_http;
     const char* file;
-  } cases[] = {{"longer than the server announced", false, "dlhy.zip"},
-               {"endless, no size announced", true, "nekonecny.zip"}};
+    std::uint64_t max_size;  // 0: the cap of 2 MiB
+  } cases[] = {{"announced larger than the cap", false, "dlhy.zip", 0},
+               {"endless, no size announced", true, "nekonecny.zip", 0},
+               {"a manifest over 1 MiB", true, "installs.ini", 1024 * 1024}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TransferRig rig(ftp_server.host(), http_server.base() + "update/", false, 2 * 1024 * 1024);
     rig.state.download_via_http = c.over_http;
     const auto start = std::chrono::steady_clock::now();
 
-    EXPECT_FALSE(rig.transfer->Stiahni_subor(c.file, rig.target(c.file)));
+    EXPECT_FALSE(rig.transfer->Stiahni_subor(c.file, rig.target(c.file), {}, c.max_size));
 
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "stopped, not run out";
     EXPECT_EQ(rig.ui.texts(), (std::vector<std::string>{kDownloadQuestion, kFailed}));

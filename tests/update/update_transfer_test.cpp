@@ -57,7 +57,7 @@ struct DiskFillingFtp : FakeFtp {
     fetched.push_back(name);
     offsets.push_back(offset);
     const std::string& bytes = files.at(name);
-    if (events) events->work_begin(announce < 0 ? announce : static_cast<std::int64_t>(bytes.size()));
+    if (events) events->work_begin(announce != 0 ? announce : static_cast<std::int64_t>(bytes.size()));
     for (std::size_t at = static_cast<std::size_t>(offset); at < bytes.size(); at += 1 << 20) {
       if (cut_after && at >= cut_after) {
         cut_after = 0;
@@ -74,7 +74,7 @@ struct DiskFillingFtp : FakeFtp {
     if (events) events->work_end();
     return platform::FetchResult::complete;
   }
-  std::int64_t announce = 0;  // -1: the server announces no size
+  std::int64_t announce = 0;  // the size announced: 0 the true one, -1 none
 };
 
 struct LoopRig {
