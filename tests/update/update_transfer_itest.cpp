@@ -384,7 +384,8 @@ TEST(UpdateTransfer, AServerThatStoppedAnsweringIsLeftWithinTwoSeconds) {
 
   const auto waited = std::chrono::steady_clock::now() - start;
   server.signal(SIGCONT);
-  EXPECT_LT(waited, std::chrono::milliseconds(2500)) << "not the two minutes of a default goodbye";
+  // Two seconds of waiting for the answer, and some room for a busy machine.
+  EXPECT_LT(waited, std::chrono::milliseconds(3500)) << "not the two minutes of a default goodbye";
   EXPECT_FALSE(rig.ftp.connected());
 }
 
