@@ -43,6 +43,9 @@ def prepare(name):
     if name == "resumed":
         with open(f"{work}/resumed/.big.bin.part", "wb") as part:
             part.write(data[: len(data) // 2])
+    # The partial file and the last run's output reach the disk first, so
+    # that neither run pays for the other's write-back.
+    os.sync()
 times = {"resumed": [], "zero": []}
 ratios = []
 for r in range(rounds + 1):  # the first round warms up and is not counted
