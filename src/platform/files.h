@@ -14,21 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/open_folder.h"
+
 namespace parelia::platform {
 
 struct DirEntry {
   std::string name;  // the name as stored on disk, without folder
   bool is_dir = false;
   bool is_hidden = false;  // begins with "." (the hidden attribute of the system)
-};
-
-// What a folder entry is, seen without following a link.
-enum class EntryKind { file, folder, link, other };
-
-struct FolderEntry {
-  std::string name;  // the name as stored on disk, without folder
-  EntryKind kind = EntryKind::file;
-  bool hidden = false;  // begins with "." (the hidden attribute of the system)
 };
 
 struct FileStamp {
@@ -60,6 +53,9 @@ class WriteStream {
   virtual bool write(const void* data, std::size_t size) = 0;
   // Flushes and closes; returns false when the data did not reach the disk.
   virtual bool close() = 0;
+  // Lets the file's owner run it as a program (the owner's execute bit);
+  // before close(). Returns false when that could not be given.
+  virtual bool allow_owner_execute() { return true; }
 };
 
 // Held while a file is read, changed and written back by one writer;
@@ -84,6 +80,10 @@ class CopyTarget {
   virtual bool replace_with_copy(const std::string& from, const std::string& name) = 0;
   // clear_attributes(folder + name).
   virtual bool clear_attributes(const std::string& name) = 0;
+  // Puts the copies made so far on the disk (each is complete under its
+  // name already; this makes them survive a crash of the machine). False
+  // when that failed.
+  virtual bool finish() { return true; }
 };
 
 class FileSystem {
@@ -176,10 +176,12 @@ class FileSystem {
   // Removes the link `path` itself (a dangling one too); false when `path`
   // is not a link or cannot be removed.
   virtual bool remove_link(const std::string& path) { (void)path; return false; }
-  // Copies `from` to `to` so that a failure leaves `to` as it was: an
-  // existing `to` is replaced in one step by a complete copy written beside
-  // it and renamed into place; a new `to` is made exclusively and removed
-  // again when the copy fails. A read-only `to` or a folder is not replaced
+  // Copies `from` to `to` so that `to` never holds part of a file, even
+  // when the program is killed: the copy is written to a hidden name beside
+  // `to`, flushed to the disk and renamed into place, and the folder is
+  // flushed. An existing `to` is replaced in one step; a `to` that did not
+  // exist is only taken while it is free, so a file that appears there
+  // meanwhile stays (false). A read-only `to` or a folder is not replaced
   // (false); a link planted at `to` is replaced, never written through. The
   // copy keeps the source's permission bits and modification time.
   virtual bool replace_with_copy(const std::string& from, const std::string& to) {
@@ -189,6 +191,11 @@ class FileSystem {
   // The folder `folder` (with its trailing separator) as the destination of
   // a folder copy. The default forwards every call with the whole path.
   virtual std::unique_ptr<CopyTarget> copy_target(const std::string& folder);
+  // Opens the folder `path` for a walk (see open_folder.h). When `path` is
+  // itself a link, it is entered only with `enter_link`. nullptr when it is
+  // no folder or cannot be opened. The default reaches every entry by its
+  // whole path, for doubles that keep no links.
+  virtual std::unique_ptr<OpenFolder> open_folder(const std::string& path, bool enter_link);
   // Moves (renames) a file; fails when `to` exists. Across file systems the
   // file is copied beside `to`, renamed into place and then deleted at
   // `from`; when the deletion fails the copy is taken back.
@@ -206,7 +213,9 @@ class FileSystem {
   virtual bool create_dir(const std::string& path) = 0;       // one level
   virtual bool create_dirs(const std::string& path) = 0;      // with all missing parents
   virtual bool remove_dir(const std::string& path) = 0;       // only when empty
-  virtual bool copy_file(const std::string& from, const std::string& to) = 0;  // fails when `to` exists
+  // Fails when `to` exists or appears while the copy is made; written
+  // beside `to` and renamed into place as replace_with_copy does.
+  virtual bool copy_file(const std::string& from, const std::string& to) = 0;
   virtual bool rename(const std::string& from, const std::string& to) = 0;  // fails when `to` exists
 
   // The temporary workspace, with a trailing separator: a folder of this
@@ -235,6 +244,50 @@ class PathCopyTarget final : public CopyTarget {
   FileSystem& files_;
   std::string folder_;
 };
+
+// The open folder of a file system that keeps no links and no identities:
+// every entry is reached by the folder's path and its name.
+class PathOpenFolder final : public OpenFolder {
+ public:
+  PathOpenFolder(FileSystem& files, std::string folder) : files_(files), folder_(std::move(folder)) {
+    if (!folder_.empty() && folder_.back() != '\\' && folder_.back() != '/') folder_ += '/';
+  }
+  const std::string& shown_path() const override { return folder_; }
+  std::optional<std::vector<FolderEntry>> entries() override { return files_.list_folder(folder_, true); }
+  std::optional<std::string> find_name(const std::string& name) override {
+    if (files_.file_exists(folder_ + name) || files_.dir_exists(folder_ + name)) return name;
+    return std::nullopt;
+  }
+  std::unique_ptr<OpenFolder> open_folder(const FolderEntry& entry) override {
+    if (!files_.dir_exists(folder_ + entry.name)) return nullptr;
+    return std::make_unique<PathOpenFolder>(files_, folder_ + entry.name);
+  }
+  std::unique_ptr<OpenFolder> make_folder(const std::string& name) override {
+    if (!files_.dir_exists(folder_ + name) && !files_.create_dir(folder_ + name)) return nullptr;
+    return std::make_unique<PathOpenFolder>(files_, folder_ + name);
+  }
+  std::unique_ptr<ReadStream> open_read(const std::string& name) override { return files_.open_read(folder_ + name); }
+  bool copy_file_in(OpenFolder& from, const std::string& from_name, const std::string& to_name) override {
+    return files_.replace_with_copy(from.shown_path() + from_name, folder_ + to_name);
+  }
+  bool clear_attributes(const std::string& name) override { return files_.clear_attributes(folder_ + name); }
+  bool remove_file(const std::string& name) override {
+    return files_.remove_link(folder_ + name) || files_.remove_file(folder_ + name);
+  }
+  bool remove_folder(const std::string& name) override { return files_.remove_dir(folder_ + name); }
+  bool rename(const std::string& from, const std::string& to) override {
+    return files_.rename(folder_ + from, folder_ + to);
+  }
+
+ private:
+  FileSystem& files_;
+  std::string folder_;
+};
+
+inline std::unique_ptr<OpenFolder> FileSystem::open_folder(const std::string& path, bool enter_link) {
+  if (!dir_exists(path) || (!enter_link && is_link(path))) return nullptr;
+  return std::make_unique<PathOpenFolder>(*this, path);
+}
 
 inline std::unique_ptr<CopyTarget> FileSystem::copy_target(const std::string& folder) {
   return std::make_unique<PathCopyTarget>(*this, folder);

@@ -54,7 +54,8 @@ class AdrcopyFamily final : public StepFamily {
       if (entry.kind != platform::EntryKind::file && !files.file_exists(source)) continue;
       if (!copy_into_place(run, *target_folder, source, destination, entry.name, SourceGone::skip)) return false;
     }
-    return true;
+    // The item has copied its folder only once the copies are on the disk.
+    return target_folder->finish() || run.ask_continue(file_texts::copy_error(folder, destination));
   }
 };
 
