@@ -5,13 +5,17 @@
 
 #include "config/ini_config.h"
 #include "db/bkd_frm.h"
+#include "lib/base64.h"
+#include "lib/ed25519.h"
 #include "lib/ini_file.h"
 #include "lib/message_wait.h"
 #include "lib/paths.h"
 #include "lib/profile_ini.h"
 #include "lib/text_case.h"
 #include "state/installer_state.h"
+#include "update/manifest_signature.h"
 #include "update/update_transfer.h"
+#include "update/update_trust.h"
 #include "update/update_window.h"
 #include "wizard/installation_parameters.h"
 
@@ -152,6 +156,18 @@ void check_online(DefinitionCheck& check, OnlineCheckServices given, const std::
     const auto bytes = s.files.read_file(manifest);
     if (!bytes || bytes->find('[') == std::string::npos)
       add(check, 1, "the update server's manifest installs.ini holds no sections");
+    // With an update key the manifest must carry a good signature by it.
+    const std::string key_text = update_key_text(state);
+    if (bytes && !key_text.empty()) {
+      const auto key = base64_decode(key_text);
+      if (!key || key->size() != kEd25519KeySize) {
+        add(check, 1, "the update key is not a base64 Ed25519 public key");
+      } else if (const auto verdict = check_manifest_signature(*bytes, *key); verdict != ManifestCheck::good) {
+        add(check, 1, verdict == ManifestCheck::unsigned_manifest
+                          ? "the update server's manifest is not signed, but an update key is set"
+                          : "the signature of the update server's manifest does not match the update key");
+      }
+    }
     s.files.remove_file(manifest);
   }
   transfer.Connect_Disconect_FTP(false);

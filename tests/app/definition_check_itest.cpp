@@ -121,6 +121,16 @@ TEST(DefinitionCheck, OnlineLogsIntoTheDatabasesAndFetchesTheManifest) {
   // Logins only: the check runs no statement.
   EXPECT_TRUE(server.statements().empty());
 
+  // With an update key the manifest must be signed by it.
+  const std::string definition = inst.dir.read("prog/instalator.INI");
+  inst.dir.write("prog/instalator.INI", "[SETUP]\r\nUPDATE_KEY=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=\r\n" +
+                                            definition.substr(definition.find("INST_MOD")));
+  ChildProcess keyed = inst.start({"--check", "--online", "1"});
+  EXPECT_EQ(keyed.wait(std::chrono::seconds(60)), 1);
+  EXPECT_NE(keyed.out().find("error: the update server's manifest is not signed, but an update key is set"),
+            std::string::npos)
+      << keyed.out();
+
   // Without the update server the manifest cannot be had.
   inst.extra_env["PARELIA_FTP_HOST"] = "127.0.0.1:1";
   ChildProcess offline = inst.start({"--check", "--online"});
