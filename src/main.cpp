@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/admin_options.h"
+#include "app/admin_run.h"
+#include "app/definition_check_run.h"
 #include "app/entry.h"
 #include "lib/paths.h"
 #include "app/run_log.h"
@@ -74,13 +77,25 @@ int main(int argc, char** argv) {
     std::fputs(answer->c_str(), stdout);
     return 0;
   }
+  const AdminOptions admin = parse_admin_options(std::vector<std::string>(argv + 1, argv + argc));
+  if (!admin.error.empty()) {
+    std::fprintf(stderr, "instalator: %s\n", admin.error.c_str());
+    return 2;
+  }
+  // The rest of the program sees the command line without those options.
+  std::vector<char*> kept_argv{argv[0]};
+  for (const auto& argument : admin.rest) kept_argv.push_back(const_cast<char*>(argument.c_str()));
+  kept_argv.push_back(nullptr);
+  argc = static_cast<int>(kept_argv.size()) - 1;
+  argv = kept_argv.data();
   platform::LinuxFileSystem files;
   platform::LinuxProcess process(argc, argv);
   platform::GlibClock clock;
   // Before any window: the language file of the working folder, if any.
   TbsCorePolyglot polyglot(files);
 
-  const bool windows = use_windows(&argc, &argv);
+  // A check and a plan never open a window.
+  const bool windows = !admin.check && !admin.plan && use_windows(&argc, &argv);
   std::unique_ptr<platform::GtkUi> gtk_ui;
   std::unique_ptr<platform::ConsoleUi> console_ui;
   platform::UserInterface* base_ui;
@@ -96,6 +111,12 @@ int main(int argc, char** argv) {
     });
     base_ui = console_ui.get();
   }
+
+  platform::OdbcConnection database;
+  platform::CurlFtpClient ftp;
+  platform::CurlHttpClient http;
+  // The check changes nothing, the log included.
+  if (admin.check) return run_definition_check(admin, files, process, *base_ui, clock, database, ftp, http);
 
   const std::string log_file = log_path();
   if (!log_file.empty()) {
@@ -114,9 +135,16 @@ int main(int argc, char** argv) {
   for (const auto& argument : process.arguments()) started += " " + argument;
   log.write(started);
 
+  platform::LinuxShellFolders shell_folders(process, files);
+  platform::LinuxRegistry registry(process, files);
+
+  // A plan and a run with a report see the machine through recorders.
   InstallerState state;
-  WizardPageBuilder pages(state, files);
-  Services services{files, process, ui, clock, nullptr, &log};
+  AdminRun recorded(admin, state, files, process, ui, database, &registry);
+  platform::FileSystem& run_files = recorded.files();
+  platform::UserInterface& run_ui = recorded.ui();
+  WizardPageBuilder pages(state, run_files);
+  Services services{run_files, process, run_ui, clock, nullptr, &log};
   if (windows) {
     services.make_main_window = [&]() -> std::unique_ptr<platform::MainWindow> {
       auto window = std::make_unique<platform::GtkMainWindow>();
@@ -124,26 +152,22 @@ int main(int argc, char** argv) {
       return window;
     };
   }
-  SystemConfig config(state, files, ui);
-  platform::OdbcConnection database;
-  TBKD_frm bkd(ui, database, config, files);
+  SystemConfig config(state, run_files, run_ui);
+  TBKD_frm bkd(run_ui, recorded.database(), config, run_files);
   MainWindowParts parts;
   parts.pages = &pages;
-  platform::LinuxShellFolders shell_folders(process, files);
-  platform::LinuxRegistry registry(process, files);
-  platform::CurlFtpClient ftp;
-  platform::CurlHttpClient http;
   platform::LinuxProgramLauncher launcher;
   parts.ftp = &ftp;
   parts.http = &http;
   parts.launcher = &launcher;
   parts.make_engine = [&](EngineHost& host) -> std::unique_ptr<ScriptEngine> {
-    EngineServices engine_services{files, process, ui, clock, config, bkd, host};
+    EngineServices engine_services{run_files, recorded.process(), run_ui, clock, config, bkd, host};
     engine_services.shell_folders = &shell_folders;
-    engine_services.registry = &registry;
+    engine_services.registry = recorded.registry();
+    engine_services.observer = recorded.observer();
     return std::make_unique<ScriptEngineCore>(state, engine_services);
   };
-  const int status = run_installer(state, services, config, bkd, parts);
+  const int status = recorded.finish(run_installer(state, services, config, bkd, parts));
   if (gtk_ui) gtk_ui->set_parent(nullptr);
   log.write("Koniec, stav " + std::to_string(status));
   return status;

@@ -1,5 +1,6 @@
 #include "app/entry.h"
 
+#include "app/headless_update.h"
 #include "app/running_system_guard.h"
 #include "lib/callback_guard.h"
 
@@ -29,6 +30,11 @@ int run_installer(InstallerState& state, Services& services, SystemConfig& confi
     return close_and_destroy(kExitStartFailed);
 
   if (state.application_mode <= 100) {
+    if (!main_window.window() && headless_update_mode(state.application_mode)) {
+      int status = kExitRunFailed;
+      run_guarded(services.ui, [&] { status = run_headless_update(main_window); });
+      return close_and_destroy(status);
+    }
     if (!main_window.window()) {
       services.ui.message_box("Inštalátor", kNeedsDisplayMessage, platform::MessageKind::error);
       state.application_mode = 255;

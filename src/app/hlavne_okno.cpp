@@ -1,5 +1,7 @@
 #include "app/hlavne_okno.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 
 #include "lib/callback_guard.h"
@@ -87,12 +89,26 @@ void THlavne_okno::FormShow() {
 
 void THlavne_okno::Nastav_Okno(std::uint8_t page) {
   if (page != 0) state_.current_page = page;
+  if (console_progress_) return show_console_progress();
   // The silent run writes no page. Mode 255 (stop) is no silent run: the
   // wizard that ends shows how it ended.
   if (state_.application_mode > 100 && state_.application_mode != 255) return;
   const std::string shown = parts_.pages ? parts_.pages->write_page(state_.current_page) : std::string{};
   if (!shown.empty()) Otvor_Stranku(shown, 3);
   if (window_) window_->repaint();
+}
+
+void THlavne_okno::show_console_progress() {
+  if (state_.current_page != 5) return;
+  // A download's line begins with its share: "Sťahovanie súboru: 45% z ...".
+  const std::string& text = state_.progress_text;
+  const auto percent_sign = text.find('%');
+  if (percent_sign != std::string::npos) {
+    auto start = percent_sign;
+    while (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9') --start;
+    if (start < percent_sign) progress_percent_ = std::min(100, std::atoi(text.c_str() + start));
+  }
+  services_.ui.show_progress(progress_percent_, text);
 }
 
 void THlavne_okno::Otvor_Stranku(const std::string& path, std::uint8_t count) {

@@ -64,6 +64,10 @@ class THlavne_okno : public platform::MainWindowEvents,
   InstallerState& state() { return state_; }
   platform::MainWindow* window() { return window_.get(); }
   SystemConfig& config() { return config_; }
+  Services& services() { return services_; }
+  // The online update without a window: the progress page becomes the
+  // terminal's progress bar and no page file is written.
+  void set_console_progress(bool on) { console_progress_ = on; }
 
   // Creation: resets the wizard flags.
   void FormCreate();
@@ -172,6 +176,7 @@ class THlavne_okno : public platform::MainWindowEvents,
   // Start-up failure: message (unless empty), mode 255, false.
   bool fail_start(const std::string& message);
   bool build_installations_list();
+  void show_console_progress();
   void read_presentation_keys();
 
   InstallerState& state_;
@@ -190,6 +195,7 @@ class THlavne_okno : public platform::MainWindowEvents,
   bool run_in_progress_ = false;
   bool close_pending_ = false;   // a close request arrived during a run
   int progress_percent_ = 0;
+  bool console_progress_ = false;
 };
 
 }  // namespace parelia

@@ -35,7 +35,12 @@ constexpr const char* kUsage =
     "\n"
     "Options:\n"
     "  -h, --help     this text\n"
-    "  --version      the installer's version\n";
+    "  --version      the installer's version\n"
+    "  --check [N] [--format json] [--online]\n"
+    "                 check the definition file (installation N only) and what it\n"
+    "                 names; exit 0 clean, 1 with errors, 2 when it cannot be read\n"
+    "  --plan [111] [N]  list what the silent run of installation N would do, changing nothing\n"
+    "  --report FILE  write a JSON report of the run (any mode) to FILE\n";
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "config/ini_config.h"
 #include "engine/engine_host.h"
 #include "engine/families.h"
+#include "engine/run_observer.h"
 #include "engine/update_outcome.h"
 #include "lib/ini_file.h"
 #include "lib/profile_ini.h"
@@ -42,6 +43,7 @@ bool ScriptEngineCore::Instaluj(const std::string& source_dir, bool detailed) {
   // run whether or not the file does.
   IniFile script(services_.files, state_.definition_file_path);
   ScriptRun run(state_, services_, script, source_dir, detailed);
+  if (services_.observer) services_.observer->run_begins();
   state_.current_page = 5;
   // Without the detailed listing this one line stays for the whole run.
   services_.host.progress_line(detailed ? "Pripravujem proces" : "Vykonávam proces");
@@ -57,6 +59,7 @@ bool ScriptEngineCore::Instaluj(const std::string& source_dir, bool detailed) {
     services_.host.log("Inštalácia sa skončila neznámou chybou.");
   }
   final_processing(run);
+  if (services_.observer) services_.observer->run_ends(!run.failed());
   return !run.failed();
 }
 
@@ -97,6 +100,7 @@ bool ScriptEngineCore::execute(ScriptRun& run, const std::vector<std::string>& s
   for (const auto& section : sections) {
     run.set_section(section);
     for (auto& family : families) {
+      if (services_.observer) services_.observer->family_begins(family->name(), section);
       if (!family->exec(run)) return false;
       // The families after the copies work on the server folder, which
       // must exist by now when the installation has one. Its absence ends

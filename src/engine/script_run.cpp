@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/engine_host.h"
+#include "engine/run_observer.h"
 #include "lib/ini_file.h"
 #include "lib/paths.h"
 #include "lib/string_utils.h"
@@ -21,10 +22,12 @@ ScriptRun::ScriptRun(InstallerState& state, EngineServices& services, IniFile& s
       detailed_(detailed) {}
 
 std::string ScriptRun::read_string(const std::string& key) {
+  if (services_.observer) services_.observer->key_read(section_, key);
   return script_.read_string(section_, key);
 }
 
 std::int32_t ScriptRun::read_integer(const std::string& key) {
+  if (services_.observer) services_.observer->key_read(section_, key);
   return script_.read_integer(section_, key, 0);
 }
 
@@ -47,12 +50,15 @@ std::string ScriptRun::coded_path(const std::string& code, const std::string& va
 }
 
 void ScriptRun::report(const std::string& text) {
+  if (services_.observer) services_.observer->item(text);
   if (detailed_) services_.host.progress_line(text);
 }
 
 bool ScriptRun::ask_continue(const std::string& text) {
   set_failed();
-  return services_.ui.ask_yes_no("CHYBA", text);
+  const bool go_on = services_.ui.ask_yes_no("CHYBA", text);
+  if (services_.observer) services_.observer->item_failed(text, go_on);
+  return go_on;
 }
 
 void ScriptRun::advance() {

@@ -13,6 +13,7 @@
 namespace parelia {
 
 class EngineHost;
+class RunObserver;
 class IniFile;
 class SystemConfig;
 class TBKD_frm;
@@ -39,6 +40,8 @@ struct EngineServices {
   // shortcut folder and cannot write the registry.
   platform::ShellFolders* shell_folders = nullptr;
   platform::Registry* registry = nullptr;
+  // Watches the run (a report or a plan); null for none.
+  RunObserver* observer = nullptr;
 };
 
 class ScriptRun {
