@@ -36,8 +36,10 @@ std::string without_trailing_dots(std::string path) {
     std::string parent = entry_name(itself.substr(0, cut + 1));
     if (last == "..") {
       const std::size_t up = parent.find_last_of("\\/");
-      // Never above the first component (a root, a drive or a share).
-      if (up == std::string::npos || up == 0 || parent.substr(up + 1) == "..") return path;
+      // Never above the first component (a root, a drive or a share); a
+      // path of dots is left to the file system.
+      if (up == std::string::npos || up == 0 || parent.substr(up + 1) == ".." || parent.substr(up + 1) == ".")
+        return path;
       parent = parent.substr(0, up + 1);
     }
     path = parent;

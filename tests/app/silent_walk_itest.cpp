@@ -19,7 +19,7 @@ TEST(SilentWalk, NamesLikePathsAndLinksStayInsideTheTree) {
   inst.extra_env["PARELIA_SYSTEM_DIR"] = d + "system";
   inst.dir.write("prog/instalator.INI",
                  "[SETUP]\r\nINST_MOD=111\r\nINSTALACIA=1\r\n"
-                 "[INSTAL_1]\r\nSHOW_CI=1\r\nCESTA_INSTALL=C:\\Parelia\r\nVERZIA=2\r\n"
+                 "[INSTAL_1]\r\nSHOW_CI=1\r\nCESTA_INSTALL=C:\\Parelia\\\r\nVERZIA=2\r\n"
                  "SHOW_CC=1\r\nCESTA_CONFIG=C:\\Parelia\\config.ini\r\n"
                  "ADRCOPY=1\r\nAC_ZDROJ_1=files\\\r\nAC_CIEL_CI_1=Data\r\n"
                  "ADRDEL=2\r\nAD_CESTA_CI_1=Temp\r\nAD_CESTA_CI_2=Shared\\.\r\n");

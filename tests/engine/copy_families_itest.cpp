@@ -230,7 +230,13 @@ TEST(AdrcopyFamily, ADestinationSwappedForALinkIsNeverWrittenThrough) {
   fs::create_directory_symlink(h.dir / "victim", h.dir / "install/swap");
   const std::string out = h.dir / "install/Out";
   const std::string swap = h.dir / "install/swap";
+  const std::string first = out + "/f0";
+  bool copying = false;
+  // From the first file copied on: a destination that is a link when the
+  // copy starts is the folder the definition names, and is entered.
   testing::FolderSwapper swapper([&] {
+    if (!copying && ::access(first.c_str(), F_OK) != 0) return;
+    copying = true;
     ::renameat2(AT_FDCWD, out.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
     ::usleep(200);
   });
