@@ -47,7 +47,7 @@ SHOW_CI=1
 SHOW_CS=0"
 {
   echo "$head"
-  echo "CESTA_INSTALL=$work/out-ours"
+  echo "CESTA_INSTALL=$work/out-ours/"
   echo "ADRCOPY=100"
   for d in $(seq 1 100); do
     printf 'AC_ZDROJ_%d=data\\d%03d\\\nAC_CIEL_CI_%d=d%03d\n' "$d" "$d" "$d" "$d"
