@@ -79,23 +79,7 @@ mkdir -p -m 0700 "$work/run"
 export PARELIA_UI=console PARELIA_LOG="$work/instalator.log" XDG_RUNTIME_DIR="$work/run"
 unset DISPLAY WAYLAND_DISPLAY
 
-# Runs a command and prints its wall and CPU (user + system) times in
-# milliseconds; fails when the command does.
-measure() {
-  /usr/bin/python3 - "$@" <<'PY'
-import os, subprocess, sys, time
-before = os.times()
-start = time.perf_counter()
-subprocess.run(sys.argv[1:], check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-wall = (time.perf_counter() - start) * 1000
-after = os.times()
-cpu = ((after.children_user - before.children_user) + (after.children_system - before.children_system)) * 1000
-print(f"{wall:.0f} {cpu:.0f}")
-PY
-}
-
-# The median of whole milliseconds, rounded to a whole one.
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%d\n", ((NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) + 0.5 }'; }
+. bench/timing.sh
 
 full=(); empty=(); ref=(); full_cpu=(); empty_cpu=(); ref_cpu=()
 for ((i = 0; i < rounds; i++)); do
@@ -119,12 +103,6 @@ rm -rf "$work/out-ours" "$work/out-empty" "$work/out-cp"
 
 # Medians of each, then ours = full - empty: a single round's difference of
 # two whole runs is too noisy on a shared machine.
-row() {
-  local f e r
-  f=$(median "${!1}"); e=$(median "${!2}"); r=$(median "${!3}")
-  printf '%-5s %10s %10s %10s %10s %8s\n' "$4" "$f" "$e" "$((f - e))" "$r" \
-    "$(/usr/bin/python3 -c "print(f'{($f - $e) / max($r, 1):.2f}')")"
-}
 printf '%-5s %10s %10s %10s %10s %8s\n' "ms" "full run" "empty run" "ours" "cp -r" "ratio"
 row 'full[@]' 'empty[@]' 'ref[@]' wall
 row 'full_cpu[@]' 'empty_cpu[@]' 'ref_cpu[@]' cpu

@@ -1,5 +1,7 @@
 #include "app/workspace.h"
 
+#include "lib/text_case.h"
+
 namespace parelia {
 namespace {
 
@@ -22,9 +24,14 @@ bool take_first_free_number(platform::FileSystem& files, InstallerState& state) 
 }  // namespace
 
 void delete_by_pattern(platform::FileSystem& files, const std::string& folder, const std::string& pattern) {
-  for (const auto& entry : files.list(folder, pattern)) {
-    if (entry.is_dir || entry.is_hidden) continue;
-    files.remove_file(folder + entry.name);
+  // Removed relative to the folder held open, so that a name never reaches
+  // outside it and a link put there is removed, never followed.
+  auto open = files.open_folder(folder, false);
+  auto entries = open ? open->entries() : std::nullopt;
+  if (!entries) return;
+  for (const auto& entry : *entries) {
+    if (entry.kind == platform::EntryKind::folder || entry.hidden || !wildcard_match(pattern, entry.name)) continue;
+    open->remove_file(entry.name);
   }
 }
 

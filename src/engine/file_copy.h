@@ -7,7 +7,7 @@ namespace parelia {
 
 class ScriptRun;
 namespace platform {
-class CopyTarget;
+class OpenFolder;
 }
 
 // What a copy whose source is not there (any more) does.
@@ -20,10 +20,11 @@ enum class SourceGone { prompt, skip };
 bool copy_into_place(ScriptRun& run, const std::string& source, const std::string& destination,
                      SourceGone gone = SourceGone::prompt);
 
-// The same for the file `name` of a folder copy into `folder` (the folder as
-// the system writes it, with its separator), through the folder's copy
-// target.
-bool copy_into_place(ScriptRun& run, platform::CopyTarget& folder_target, const std::string& source,
-                     const std::string& folder, const std::string& name, SourceGone gone);
+// The same for the entry `name` of the open folder `from` copied under the
+// same name into the open folder `to` (nullptr where the destination could
+// not be had: the copy fails with its prompt). `source` and `destination`
+// are the paths shown in the prompts.
+bool copy_into_place(ScriptRun& run, platform::OpenFolder& from, platform::OpenFolder* to, const std::string& name,
+                     const std::string& source, const std::string& destination, SourceGone gone);
 
 }  // namespace parelia

@@ -65,27 +65,6 @@ class FileLock {
   virtual ~FileLock() = default;
 };
 
-// A folder that the files of a folder copy go into, one after another. The
-// folder is found once and its names are read once, instead of for every
-// file. A name that exists with its exact spelling is always the one used;
-// a name the folder held in another case when it was read (or that was
-// copied in through this object) is matched as replace_with_copy would
-// match it. A name that another program gives the folder in another case
-// while the copy runs is not seen: the copy makes its own spelling, as if
-// it had come first.
-class CopyTarget {
- public:
-  virtual ~CopyTarget() = default;
-  // replace_with_copy(from, folder + name); `name` is a plain file name.
-  virtual bool replace_with_copy(const std::string& from, const std::string& name) = 0;
-  // clear_attributes(folder + name).
-  virtual bool clear_attributes(const std::string& name) = 0;
-  // Puts the copies made so far on the disk (each is complete under its
-  // name already; this makes them survive a crash of the machine). False
-  // when that failed.
-  virtual bool finish() { return true; }
-};
-
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -188,9 +167,6 @@ class FileSystem {
     if (file_exists(to) && (is_read_only(to) || !remove_file(to))) return false;
     return copy_file(from, to);
   }
-  // The folder `folder` (with its trailing separator) as the destination of
-  // a folder copy. The default forwards every call with the whole path.
-  virtual std::unique_ptr<CopyTarget> copy_target(const std::string& folder);
   // Opens the folder `path` for a walk (see open_folder.h). When `path` is
   // itself a link, it is entered only with `enter_link`. nullptr when it is
   // no folder or cannot be opened. The default reaches every entry by its
@@ -229,20 +205,6 @@ class FileSystem {
   // handing to other programs). A drive letter or network share that is not
   // mapped leaves the path as given.
   virtual std::string native_path(const std::string& path) = 0;
-};
-
-// The copy target of a file system that has nothing to keep between files.
-class PathCopyTarget final : public CopyTarget {
- public:
-  PathCopyTarget(FileSystem& files, std::string folder) : files_(files), folder_(std::move(folder)) {}
-  bool replace_with_copy(const std::string& from, const std::string& name) override {
-    return files_.replace_with_copy(from, folder_ + name);
-  }
-  bool clear_attributes(const std::string& name) override { return files_.clear_attributes(folder_ + name); }
-
- private:
-  FileSystem& files_;
-  std::string folder_;
 };
 
 // The open folder of a file system that keeps no links and no identities:
@@ -287,10 +249,6 @@ class PathOpenFolder final : public OpenFolder {
 inline std::unique_ptr<OpenFolder> FileSystem::open_folder(const std::string& path, bool enter_link) {
   if (!dir_exists(path) || (!enter_link && is_link(path))) return nullptr;
   return std::make_unique<PathOpenFolder>(*this, path);
-}
-
-inline std::unique_ptr<CopyTarget> FileSystem::copy_target(const std::string& folder) {
-  return std::make_unique<PathCopyTarget>(*this, folder);
 }
 
 }  // namespace parelia::platform

@@ -78,9 +78,11 @@ class OpenFolder {
   // Copies the file `from_name` of `from` (a link there is followed, as for
   // a copy source) to `to_name` in this folder with the guarantees of
   // FileSystem::replace_with_copy: an existing file is replaced in one step
-  // by a complete copy written beside it, a new name is never made over a
-  // name that appeared meanwhile, a link at `to_name` is replaced and never
-  // written through, a read-only file or a folder is not replaced (false).
+  // by a complete copy written beside it, a name this object did not know
+  // is taken only while still free (whatever appeared there meanwhile is
+  // kept and the copy fails), a known link at `to_name` is replaced and
+  // never written through, a read-only file or a folder is not replaced
+  // (false). The copies reach the disk with flush().
   // The copy keeps the source's permission bits and modification time.
   virtual bool copy_file_in(OpenFolder& from, const std::string& from_name, const std::string& to_name) = 0;
 
@@ -94,6 +96,13 @@ class OpenFolder {
   virtual bool remove_folder(const std::string& name) = 0;
   // Renames `from` to `to` inside this folder; fails when `to` exists.
   virtual bool rename(const std::string& from, const std::string& to) = 0;
+
+  // Puts the copies made into this folder on the disk: each is complete
+  // under its name already, this makes them survive a crash of the machine.
+  // copy_file_in does not wait for the disk itself, so that a folder copy
+  // waits once for all its files instead of once per file. False when that
+  // failed. Backends whose copies are on the disk already keep the default.
+  virtual bool flush() { return true; }
 };
 
 }  // namespace parelia::platform

@@ -365,36 +365,6 @@ bool RecordingFileSystem::copy_file(const std::string& from, const std::string& 
   return true;
 }
 
-std::unique_ptr<platform::CopyTarget> RecordingFileSystem::copy_target(const std::string& folder) {
-  // A plan's copies go through replace_with_copy above, so each is recorded.
-  if (!apply_) return std::make_unique<platform::PathCopyTarget>(*this, folder);
-  // A run's go to the real folder, which finds names and finishes its way.
-  class Recorded final : public platform::CopyTarget {
-   public:
-    Recorded(RecordingFileSystem& files, std::unique_ptr<platform::CopyTarget> real, std::string folder)
-        : files_(files), real_(std::move(real)), folder_(std::move(folder)) {}
-    bool replace_with_copy(const std::string& from, const std::string& name) override {
-      const bool existed = files_.file_exists(folder_ + name);
-      if (!real_->replace_with_copy(from, name)) return false;
-      files_.record({.kind = "copy",
-                     .path = files_.shown(folder_ + name),
-                     .from = files_.shown(from),
-                     .state = existed ? "replaces" : "new"});
-      return true;
-    }
-    bool clear_attributes(const std::string& name) override { return real_->clear_attributes(name); }
-    bool finish() override { return real_->finish(); }
-
-   private:
-    RecordingFileSystem& files_;
-    std::unique_ptr<platform::CopyTarget> real_;
-    std::string folder_;
-  };
-  auto real = real_.copy_target(folder);
-  if (!real) return nullptr;
-  return std::make_unique<Recorded>(*this, std::move(real), folder);
-}
-
 std::unique_ptr<platform::OpenFolder> RecordingFileSystem::open_folder(const std::string& path, bool enter_link) {
   if (apply_) {
     auto real = real_.open_folder(path, enter_link);

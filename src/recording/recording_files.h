@@ -39,7 +39,6 @@ class RecordingFileSystem final : public platform::FileSystem {
   bool clear_attributes(const std::string& path) override;
   bool remove_link(const std::string& path) override;
   bool replace_with_copy(const std::string& from, const std::string& to) override;
-  std::unique_ptr<platform::CopyTarget> copy_target(const std::string& folder) override;
   std::unique_ptr<platform::OpenFolder> open_folder(const std::string& path, bool enter_link) override;
   bool move_file(const std::string& from, const std::string& to) override;
   bool same_file(const std::string& a, const std::string& b) override;

@@ -33,6 +33,7 @@ class RecordingOpenFolder final : public platform::OpenFolder {
   bool remove_file(const std::string& name) override;
   bool remove_folder(const std::string& name) override;
   bool rename(const std::string& from, const std::string& to) override;
+  bool flush() override { return real_->flush(); }
 
  private:
   std::string path_of(const std::string& name) const;

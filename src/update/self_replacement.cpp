@@ -23,9 +23,12 @@ class OwnFolder {
   OwnFolder(platform::FileSystem& files, std::string folder) : files_(files), folder_(std::move(folder)) {}
   ~OwnFolder() {
     if (folder_.empty()) return;
-    const std::string inside = with_trailing_separator(folder_);
-    for (const auto& entry : files_.list(inside, "*"))
-      if (!entry.is_dir) files_.remove_file(inside + entry.name);
+    // Emptied relative to the folder held open: a name never reaches
+    // outside it.
+    auto open = files_.open_folder(folder_, false);
+    auto entries = open ? open->entries() : std::nullopt;
+    for (const auto& entry : entries.value_or(std::vector<platform::FolderEntry>{}))
+      if (entry.kind != platform::EntryKind::folder) open->remove_file(entry.name);
     files_.remove_dir(folder_);
   }
   OwnFolder(const OwnFolder&) = delete;

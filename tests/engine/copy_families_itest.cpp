@@ -1,14 +1,19 @@
 // DIR_MADE, SUBCOPY, ADRCOPY and SUBRENAM on real folders, one table of
 // cases per family (support/family_cases.h).
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/families.h"
 #include "support/family_cases.h"
+#include "support/folder_swapper.h"
 
 namespace parelia {
 namespace {
@@ -198,7 +203,53 @@ TEST(AdrcopyFamily, CopiesThePlainFilesOfAFolder) {
        {"Nastala chyba pri vytváraní zložky: {dir}install/Out/ Mám pokračovať?",
         "Nastala chyba pri kopírovaní: {dir}prog/pkg\\a.txt do {dir}install/Out/a.txt Mám pokračovať?"},
        false, nullptr},
+      {"names read from the disk are copied under the same name, never as paths",
+       [](EngineHarness& h) {
+         for (const char* name : {"a\\b.txt", "x\\..\\..\\outside.txt", "tab\tnew\nline", "bad\xff\xfe.txt"})
+           h.dir.write(std::string("prog/pkg/") + name, name);
+         h.dir.write("install/outside.txt", "stays");
+       },
+       "ADRCOPY=1\nAC_ZDROJ_1=pkg\\\nAC_CIEL_CI_1=Out\n", {}, {}, true,
+       [](EngineHarness& h) {
+         EXPECT_EQ(names_in(h.dir / "install/Out"), names_in(h.dir / "prog/pkg"));
+         EXPECT_EQ(h.dir.read("install/Out/a\\b.txt"), "a\\b.txt");
+         EXPECT_EQ(h.dir.read("install/outside.txt"), "stays");
+         EXPECT_FALSE(fs::exists(h.dir / "outside.txt"));
+       }},
   });
+}
+
+// A second process exchanges the destination folder with a link to another
+// folder holding the same names, again and again, while the copy runs: the
+// other folder keeps its files.
+TEST(AdrcopyFamily, ADestinationSwappedForALinkIsNeverWrittenThrough) {
+  EngineHarness h;
+  constexpr int kFiles = 3000;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    h.dir.write("prog/pkg/" + name, "new");
+    h.dir.write("victim/" + name, "victim");
+  }
+  fs::create_directories(h.dir / "install/Out");
+  fs::create_directory_symlink(h.dir / "victim", h.dir / "install/swap");
+  const std::string out = h.dir / "install/Out";
+  const std::string swap = h.dir / "install/swap";
+  const std::string first = out + "/f0";
+  bool copying = false;
+  // From the first file copied on: a destination that is a link when the
+  // copy starts is the folder the definition names, and is entered.
+  testing::FolderSwapper swapper([&] {
+    if (!copying && ::access(first.c_str(), F_OK) != 0) return;
+    copying = true;
+    ::renameat2(AT_FDCWD, out.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
+    ::usleep(200);
+  });
+  auto family = make_adrcopy_family();
+  auto outcome = run_family(h, *family, "ADRCOPY=1\nAC_ZDROJ_1=pkg\\\nAC_CIEL_CI_1=Out\n", std::deque<bool>(8, true));
+  swapper.stop();
+  int overwritten = 0;
+  for (int i = 0; i < kFiles; ++i) overwritten += h.dir.read("victim/f" + std::to_string(i)) != "victim";
+  EXPECT_EQ(overwritten, 0);
 }
 
 TEST(SubrenamFamily, RenamesOneFile) {

@@ -2,7 +2,9 @@
 // one table of cases per family (support/family_cases.h).
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "engine/families.h"
 #include "platform/linux/linux_shell_folders.h"
 #include "support/family_cases.h"
+#include "support/folder_swapper.h"
 
 namespace parelia {
 namespace {
@@ -125,7 +128,69 @@ TEST(AdrdelFamily, DeletesFoldersWithoutEverFollowingALink) {
          EXPECT_TRUE(fs::exists(h.dir / "install/i.txt"));
        }},
       {"a missing folder: nothing", nullptr, "ADRDEL=1\nAD_CESTA_CI_1=none\n", {}, {}, true, nullptr},
+      {"a trailing '.' after a link names the link: it goes, its target stays",
+       [](EngineHarness& h) {
+         h.dir.write("shared/keep.txt", "k");
+         fs::create_directories(h.dir / "install");
+         fs::create_directory_symlink(h.dir / "shared", h.dir / "install/Data2");
+         fs::create_directory_symlink(h.dir / "shared", h.dir / "install/Data3");
+         h.dir.write("install/Sub/s.txt", "");
+       },
+       "ADRDEL=3\nAD_CESTA_CI_1=Data2\\.\nAD_CESTA_CI_2=Data3\\Sub\\..\\\nAD_CESTA_CI_3=Sub\\..\\Sub\\.\n", {},
+       {}, true,
+       [](EngineHarness& h) {
+         EXPECT_FALSE(fs::is_symlink(h.dir / "install/Data2"));
+         EXPECT_FALSE(fs::is_symlink(h.dir / "install/Data3"));
+         EXPECT_FALSE(fs::exists(h.dir / "install/Sub"));
+         EXPECT_EQ(h.dir.read("shared/keep.txt"), "k");
+       }},
+      {"names read from the disk are names, never paths (on a drive, where '..' is resolved by name)",
+       [](EngineHarness& h) {
+         h.dir.write("install/Important/keep.txt", "k");
+         h.dir.write("install/plain", "k");
+         for (const char* name : {"a\\..\\..\\Important", "a\\b.txt", "tab\tnew\nline", "esc\x1b[2J",
+                                  "bad\xff\xfe.txt", "c\\.."})
+           h.dir.write(std::string("install/T/") + name + "/f.txt", "f");
+         h.dir.write("install/T/b\\..\\..\\plain", "file named like a path");
+         ::setenv("PARELIA_DRIVE_X", (h.dir / "install").c_str(), 1);
+       },
+       "ADRDEL=1\nAD_CESTA_1=x:\\T\n", {}, {}, true,
+       [](EngineHarness& h) {
+         ::unsetenv("PARELIA_DRIVE_X");
+         EXPECT_FALSE(fs::exists(h.dir / "install/T"));
+         EXPECT_EQ(h.dir.read("install/Important/keep.txt"), "k");
+         EXPECT_EQ(h.dir.read("install/plain"), "k");
+       }},
   });
+}
+
+// A second process renames the subfolder away and puts a link to another
+// folder with the same names in its place, again and again, while the
+// deletion runs: the other folder loses nothing.
+TEST(AdrdelFamily, ALinkSwappedInWhileTheWalkRunsIsNeverEntered) {
+  EngineHarness h;
+  constexpr int kFiles = 3000;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    h.dir.write("install/T/sub/" + name, "x");
+    h.dir.write("victim/" + name, "v");
+  }
+  const std::string sub = h.dir / "install/T/sub";
+  const std::string aside = h.dir / "install/T/aside";
+  const std::string victim = h.dir / "victim";
+  testing::FolderSwapper swapper([&] {
+    if (::rename(sub.c_str(), aside.c_str()) != 0) return;
+    ::symlink(victim.c_str(), sub.c_str());
+    ::usleep(200);
+    ::unlink(sub.c_str());
+    ::rename(aside.c_str(), sub.c_str());
+  });
+  auto family = make_adrdel_family();
+  // The walk may meet the link or the folder renamed away; either answer
+  // goes on.
+  testing::run_family(h, *family, "ADRDEL=1\nAD_CESTA_CI_1=T\n", std::deque<bool>(64, true));
+  swapper.stop();
+  EXPECT_EQ(std::distance(fs::directory_iterator(victim), fs::directory_iterator{}), kFiles);
 }
 
 TEST(SubdelFamily, DeletesOneFileOrLink) {
@@ -193,14 +258,43 @@ TEST(Deletion, ReportsEachStepWhenDetailed) {
                                                      "Mažem priečinok: " + t}));
 }
 
-// The real file system, except that the folders named "locked" cannot be
-// read (as root, no permission bit makes a real one so).
+// A real open folder that cannot be read when its path holds "locked" (as
+// root, no permission bit makes a real one so).
+class LockedFolder : public platform::OpenFolder {
+ public:
+  explicit LockedFolder(std::unique_ptr<platform::OpenFolder> real) : real_(std::move(real)) {}
+  static std::unique_ptr<platform::OpenFolder> wrap(std::unique_ptr<platform::OpenFolder> real) {
+    if (!real) return nullptr;
+    return std::make_unique<LockedFolder>(std::move(real));
+  }
+  const std::string& shown_path() const override { return real_->shown_path(); }
+  std::optional<std::vector<platform::FolderEntry>> entries() override {
+    if (shown_path().find("locked") != std::string::npos) return std::nullopt;
+    return real_->entries();
+  }
+  std::optional<std::string> find_name(const std::string& name) override { return real_->find_name(name); }
+  std::unique_ptr<platform::OpenFolder> open_folder(const platform::FolderEntry& entry) override {
+    return wrap(real_->open_folder(entry));
+  }
+  std::unique_ptr<platform::OpenFolder> make_folder(const std::string& name) override {
+    return wrap(real_->make_folder(name));
+  }
+  std::unique_ptr<platform::ReadStream> open_read(const std::string& name) override { return real_->open_read(name); }
+  bool copy_file_in(platform::OpenFolder&, const std::string&, const std::string&) override { return false; }
+  bool clear_attributes(const std::string& name) override { return real_->clear_attributes(name); }
+  bool remove_file(const std::string& name) override { return real_->remove_file(name); }
+  bool remove_folder(const std::string& name) override { return real_->remove_folder(name); }
+  bool rename(const std::string& from, const std::string& to) override { return real_->rename(from, to); }
+
+ private:
+  std::unique_ptr<platform::OpenFolder> real_;
+};
+
 class LockedFolders : public testing::TestFiles {
  public:
   using TestFiles::TestFiles;
-  std::optional<std::vector<platform::FolderEntry>> list_folder(const std::string& folder, bool enter_link) override {
-    if (folder.find("locked") != std::string::npos) return std::nullopt;
-    return TestFiles::list_folder(folder, enter_link);
+  std::unique_ptr<platform::OpenFolder> open_folder(const std::string& path, bool enter_link) override {
+    return LockedFolder::wrap(TestFiles::open_folder(path, enter_link));
   }
 };
 

@@ -148,58 +148,6 @@ TEST(LinuxFileOps, CopyReplacesTheDestinationInOneStep) {
   EXPECT_EQ(names_in(dir / "dst"), (std::vector<std::string>{"folder", "new", "planted", "prog", "readonly"}));
 }
 
-TEST(LinuxFileOps, FolderCopyTargetFindsNamesAsTheWholePathDoes) {
-  TempDir dir;
-  const std::string source = dir.write("src/a", "new");
-  dir.write("dst/Readme.TXT", "old");
-  dir.write("dst/Dup.txt", "old");
-  dir.write("dst/DUP.TXT", "old");
-  dir.write("dst/readonly", "kept");
-  ::chmod((dir / "dst/readonly").c_str(), 0444);
-  fs::create_directory(dir / "dst/folder");
-  LinuxFileSystem files;
-  std::vector<std::string> ambiguous;
-  files.on_ambiguous_name = [&](const std::string&, const std::string& taken) { ambiguous.push_back(taken); };
-  auto target = files.copy_target(dir / "DST\\");
-
-  // Another spelling there when the folder was read, or copied in since.
-  EXPECT_TRUE(target->replace_with_copy(source, "README.txt"));
-  EXPECT_TRUE(target->replace_with_copy(source, "dup.txt"));
-  EXPECT_EQ(ambiguous, std::vector<std::string>{dir / "dst/DUP.TXT"});
-  EXPECT_TRUE(target->replace_with_copy(source, "new.txt"));
-  EXPECT_TRUE(target->replace_with_copy(source, "NEW.TXT"));
-  EXPECT_FALSE(target->replace_with_copy(source, "READONLY"));
-  EXPECT_FALSE(target->replace_with_copy(source, "Folder"));
-  // Names another program makes while the copy runs are not taken over,
-  // whatever they are (a link is neither replaced nor written through);
-  // another spelling is not seen, and the copy makes its own, as if it had
-  // come first.
-  dir.write("dst/made-ro", "theirs");
-  ::chmod((dir / "dst/made-ro").c_str(), 0444);
-  const std::string victim = dir.write("victim", "must stay");
-  fs::create_symlink(victim, dir / "dst/planted");
-  dir.write("dst/Later.txt", "theirs");
-  EXPECT_FALSE(target->replace_with_copy(source, "made-ro"));
-  EXPECT_FALSE(target->replace_with_copy(source, "planted"));
-  EXPECT_TRUE(target->replace_with_copy(source, "later.txt"));
-  EXPECT_TRUE(target->finish());
-  EXPECT_TRUE(target->clear_attributes("readme.TXT"));
-  EXPECT_FALSE(target->clear_attributes("absent"));
-
-  EXPECT_EQ(names_in(dir / "dst"), (std::vector<std::string>{"DUP.TXT", "Dup.txt", "Later.txt", "Readme.TXT",
-                                                              "folder", "later.txt", "made-ro", "new.txt",
-                                                              "planted", "readonly"}));
-  for (const char* name : {"DUP.TXT", "Readme.TXT", "new.txt", "later.txt"})
-    EXPECT_EQ(dir.read(std::string("dst/") + name), "new") << name;
-  for (const char* name : {"Dup.txt", "Later.txt", "made-ro", "readonly"})
-    EXPECT_NE(dir.read(std::string("dst/") + name), "new") << name;
-  EXPECT_TRUE(fs::is_symlink(dir / "dst/planted"));
-  EXPECT_EQ(dir.read("victim"), "must stay");
-  // A folder that is not there: every copy into it fails.
-  EXPECT_FALSE(files.copy_target(dir / "none/")->replace_with_copy(source, "a"));
-  EXPECT_FALSE(fs::exists(dir / "none"));
-}
-
 TEST(LinuxFileOps, CopyThatFailsHalfWayLeavesTheDestinationAsItWas) {
   TempDir dir;
   const std::string source = dir.write("big", std::string(3 << 20, 'b'));
@@ -233,9 +181,13 @@ TEST(LinuxFileOps, ACopyTakesItsNameOnlyCompleteAndNeverOverOneThatAppeared) {
   const std::vector<std::pair<const char*, std::function<bool(LinuxFileSystem&, const std::string&)>>> ways{
       {"replace_with_copy", [&](LinuxFileSystem& files, const std::string& to) { return files.replace_with_copy(source, to); }},
       {"copy_file", [&](LinuxFileSystem& files, const std::string& to) { return files.copy_file(source, to); }},
-      {"copy_target", [&](LinuxFileSystem& files, const std::string& to) {
-         auto target = files.copy_target(dir / "dst/");
-         return target->replace_with_copy(source, fs::path(to).filename().string()) && target->finish();
+      {"open_folder", [&](LinuxFileSystem& files, const std::string& to) {
+         // As a folder copy does: the name the folder holds, else the source's.
+         auto from = files.open_folder(dir.path(), false);
+         auto target = files.open_folder(dir / "dst/", false);
+         const std::string name = fs::path(to).filename().string();
+         return from && target && target->copy_file_in(*from, "big.bin", target->find_name(name).value_or(name)) &&
+                target->flush();
        }}};
   fs::create_directory(dir / "dst");
   for (const auto& [way, copy] : ways) {

@@ -38,25 +38,32 @@ class AdrcopyFamily final : public StepFamily {
     if (!ensure_folder(files, destination, true) && !run.ask_continue(file_texts::folder_error(destination)))
       return false;
     // A source folder from the package is entered also when it is a link.
-    auto entries = files.list_folder(folder, true);
+    auto source_folder = files.open_folder(folder, true);
+    auto entries = source_folder ? source_folder->entries() : std::nullopt;
     if (!entries) return run.ask_continue(file_texts::copy_error(folder, destination));
-    // The destination is found and read once for all its files.
-    auto target_folder = files.copy_target(destination);
+    // The destination is held open for all its files: a link put in its
+    // place while the copy runs is never written through.
+    auto target_folder = files.open_folder(destination, true);
     for (const auto& entry : *entries) {
       if (entry.kind == platform::EntryKind::folder || entry.hidden) continue;
-      const std::string source = folder + entry.name;
       // A link to a folder counts as the folder it stands for.
-      if (entry.kind == platform::EntryKind::link && files.dir_exists(source)) continue;
+      if (entry.kind == platform::EntryKind::link && entry.link_to_folder) continue;
+      const std::string source = folder + entry.name;
       const std::string target = destination + entry.name;
       run.report(file_texts::copy_line(source, target));
-      // A dangling link or a file that has gone since the folder was read
-      // is passed over. A plain file is only looked for again when its
-      // copy fails: one look less for every file.
-      if (entry.kind != platform::EntryKind::file && !files.file_exists(source)) continue;
-      if (!copy_into_place(run, *target_folder, source, destination, entry.name, SourceGone::skip)) return false;
+      // A dangling link or anything but a file is passed over. A plain file
+      // is only looked for again when its copy fails: one look less for
+      // every file.
+      if (entry.kind == platform::EntryKind::other ||
+          (entry.kind == platform::EntryKind::link && !source_folder->open_read_following(entry.name)))
+        continue;
+      if (!copy_into_place(run, *source_folder, target_folder.get(), entry.name, source, target, SourceGone::skip))
+        return false;
     }
     // The item has copied its folder only once the copies are on the disk.
-    return target_folder->finish() || run.ask_continue(file_texts::copy_error(folder, destination));
+    // Without a destination folder every copy above has failed with its own
+    // prompt already.
+    return !target_folder || target_folder->flush() || run.ask_continue(file_texts::copy_error(folder, destination));
   }
 };
 

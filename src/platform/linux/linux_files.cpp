@@ -550,7 +550,7 @@ bool LinuxFileSystem::copy_file(const std::string& from, const std::string& to) 
   // while the copy is made is not replaced either.
   struct stat st;
   if (::lstat(native.c_str(), &st) == 0) return false;
-  return copy_over_native(*source, native, true, true);
+  return copy_over_at(AT_FDCWD, *source, AT_FDCWD, native, true, true);
 }
 
 bool LinuxFileSystem::rename(const std::string& from, const std::string& to) {

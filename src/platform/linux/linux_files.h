@@ -43,13 +43,15 @@ class LinuxFileSystem : public FileSystem {
   std::optional<DiskSpace> disk_space(const std::string& folder) override;
   bool set_mtime(const std::string& path, std::int64_t unix_seconds) override;
   std::vector<DirEntry> list(const std::string& folder, const std::string& pattern) override;
-  // Folder and file steps of the script (linux_files_ops.cpp).
+  // Folder and file steps of the script (linux_files_ops.cpp; the listing
+  // in linux_open_folder.cpp).
   std::optional<std::vector<FolderEntry>> list_folder(const std::string& folder, bool enter_link) override;
   bool clear_attributes(const std::string& path) override;
   bool remove_link(const std::string& path) override;
   bool replace_with_copy(const std::string& from, const std::string& to) override;
-  // Maps the folder and reads its names once (linux_copy_target.cpp).
-  std::unique_ptr<CopyTarget> copy_target(const std::string& folder) override;
+  // A descriptor of the folder, its entries reached with the *at() calls
+  // (linux_open_folder.cpp).
+  std::unique_ptr<OpenFolder> open_folder(const std::string& path, bool enter_link) override;
   bool move_file(const std::string& from, const std::string& to) override;
   bool same_file(const std::string& a, const std::string& b) override;
   bool remove_file(const std::string& path) override;

@@ -26,13 +26,6 @@ std::string without_trailing_slash(std::string path) {
   return path;
 }
 
-EntryKind kind_of(mode_t mode) {
-  if (S_ISLNK(mode)) return EntryKind::link;
-  if (S_ISDIR(mode)) return EntryKind::folder;
-  if (S_ISREG(mode)) return EntryKind::file;
-  return EntryKind::other;
-}
-
 bool write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
@@ -87,12 +80,13 @@ std::string sibling_name(const std::string& target) {
   return target.substr(0, name_at) + "." + target.substr(name_at) + ".~" + suffix;
 }
 
-// Creates a new file beside `target` that nobody else has opened and that
-// is no link; -1 when none can be made. `temp` receives its name.
-int create_sibling(const std::string& target, mode_t mode, std::string& temp) {
+// Creates a new file beside `target` (in the folder `dir`, or relative to
+// the current folder with AT_FDCWD) that nobody else has opened and that is
+// no link; -1 when none can be made. `temp` receives its name.
+int create_sibling(int dir, const std::string& target, mode_t mode, std::string& temp) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     temp = sibling_name(target);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -126,12 +120,12 @@ bool fill_copy(int in, const struct stat& st, int out, bool flush) {
 // Copies the open regular file `in` (described by `st`) into a new hidden
 // file beside `target` with the same permission bits and modification time.
 // Returns the new file's name, or empty on failure (nothing is left behind).
-std::string copy_beside(int in, const struct stat& st, const std::string& target, bool flush) {
+std::string copy_beside(int in, const struct stat& st, int dir, const std::string& target, bool flush) {
   std::string temp;
-  int out = create_sibling(target, st.st_mode & 0777, temp);
+  int out = create_sibling(dir, target, st.st_mode & 0777, temp);
   if (out < 0) return {};
   if (!fill_copy(in, st, out, flush)) {
-    ::unlink(temp.c_str());
+    ::unlinkat(dir, temp.c_str(), 0);
     return {};
   }
   return temp;
@@ -143,17 +137,25 @@ bool replaceable(const struct stat& st) {
   return !(S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0);
 }
 
+}  // namespace
+
 // rename() that never replaces `to`; where the file system cannot promise
 // that, a check right before the rename stands in for it.
-bool rename_no_replace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+bool rename_no_replace_at(int dir, const std::string& from, const std::string& to) {
+  if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   struct stat st;
-  if (::lstat(to.c_str(), &st) == 0) {
+  if (::fstatat(dir, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     errno = EEXIST;
     return false;
   }
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  return ::renameat(dir, from.c_str(), dir, to.c_str()) == 0;
+}
+
+namespace {
+
+bool rename_no_replace(const std::string& from, const std::string& to) {
+  return rename_no_replace_at(AT_FDCWD, from, to);
 }
 
 // Moves across file systems: a copy (or a new link with the same text) is
@@ -173,7 +175,7 @@ bool move_by_copy(const std::string& from, const std::string& to) {
     int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0) return false;
     struct stat opened;
-    if (::fstat(in, &opened) == 0 && S_ISREG(opened.st_mode)) temp = copy_beside(in, opened, to, true);
+    if (::fstat(in, &opened) == 0 && S_ISREG(opened.st_mode)) temp = copy_beside(in, opened, AT_FDCWD, to, true);
     ::close(in);
     if (temp.empty()) return false;
   } else {
@@ -194,48 +196,17 @@ bool move_by_copy(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-std::optional<std::vector<FolderEntry>> LinuxFileSystem::list_folder(const std::string& folder, bool enter_link) {
-  auto m = map(folder.empty() ? "." : folder);
-  if (!m) return std::nullopt;
-  int fd = ::open(without_trailing_slash(*m).c_str(),
-                  O_RDONLY | O_DIRECTORY | O_CLOEXEC | (enter_link ? 0 : O_NOFOLLOW));
-  if (fd < 0) return std::nullopt;
-  DIR* dir = ::fdopendir(fd);
-  if (!dir) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  std::vector<FolderEntry> out;
-  errno = 0;
-  while (dirent* e = ::readdir(dir)) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat st;
-    // An entry that vanished since the folder was read is not there.
-    if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    out.push_back({name, kind_of(st.st_mode), name[0] == '.'});
-    errno = 0;
-  }
-  const bool read_error = errno != 0;
-  ::closedir(dir);
-  if (read_error) return std::nullopt;
-  // In name order, as the system's own file systems list them, so that a
-  // run does the same thing in the same order every time.
-  std::sort(out.begin(), out.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
-  return out;
-}
-
-bool clear_attributes_native(const std::string& native) {
+bool clear_attributes_at(int dir, const std::string& name) {
   struct stat st;
-  if (::lstat(native.c_str(), &st) != 0) return false;
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (S_ISLNK(st.st_mode)) return true;  // its target is not ours to change
   if (!S_ISREG(st.st_mode)) return false;
   if (st.st_mode & S_IWUSR) return true;
   const mode_t mode = (st.st_mode & 07777) | S_IWUSR;
-  if (::fchmodat(AT_FDCWD, native.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  if (::fchmodat(dir, name.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0) return true;
   // Without /proc the C library cannot refuse links on its own: open the
   // file itself, never a link put there since it was looked at.
-  int fd = ::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fchmod(fd, (st.st_mode & 07777) | S_IWUSR) == 0;
   ::close(fd);
@@ -244,7 +215,7 @@ bool clear_attributes_native(const std::string& native) {
 
 bool LinuxFileSystem::clear_attributes(const std::string& path) {
   auto m = map(path);
-  return m && clear_attributes_native(without_trailing_slash(*m));
+  return m && clear_attributes_at(AT_FDCWD, without_trailing_slash(*m));
 }
 
 bool LinuxFileSystem::remove_link(const std::string& path) {
@@ -255,39 +226,39 @@ bool LinuxFileSystem::remove_link(const std::string& path) {
   return ::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(native.c_str()) == 0;
 }
 
-bool copy_over_native(const std::string& source, const std::string& target, bool absent_before, bool flush) {
+bool copy_over_at(int source_dir, const std::string& source, int target_dir, const std::string& target,
+                  bool absent_before, bool flush) {
   struct stat st;
-  const bool exists = !absent_before && ::lstat(target.c_str(), &st) == 0;
+  const bool exists = !absent_before && ::fstatat(target_dir, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   if (exists && !replaceable(st)) return false;
-  int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting for a writer, should a link to a pipe stand there.
+  int in = ::openat(source_dir, source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return false;
   std::string temp;
-  if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode)) temp = copy_beside(in, st, target, flush);
+  if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode)) temp = copy_beside(in, st, target_dir, target, flush);
   ::close(in);
   if (temp.empty()) return false;
   // Only a complete copy ever carries the destination's name. An existing
   // file (or a link planted in its place) is replaced in one step and
   // nothing is written through a link; a name that was free is taken only
   // while it still is, so whatever appeared there meanwhile stays.
-  const bool placed = exists ? ::rename(temp.c_str(), target.c_str()) == 0 : rename_no_replace(temp, target);
+  const bool placed = exists ? ::renameat(target_dir, temp.c_str(), target_dir, target.c_str()) == 0
+                             : rename_no_replace_at(target_dir, temp, target);
   if (!placed) {
-    ::unlink(temp.c_str());
+    ::unlinkat(target_dir, temp.c_str(), 0);
     return false;
   }
-  return !flush || flush_folder_of(target);
+  if (!flush) return true;
+  // A name relative to an open folder lies in that folder itself.
+  return target_dir == AT_FDCWD ? flush_folder_of(target) : flush_to_disk(target_dir);
 }
 
-bool flush_file_system_of(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = (::syncfs(fd) == 0) && flush_to_disk(fd);
-  return ::close(fd) == 0 && ok;
-}
+bool flush_file_system_at(int dir) { return ::syncfs(dir) == 0 && flush_to_disk(dir); }
 
 bool LinuxFileSystem::replace_with_copy(const std::string& from, const std::string& to) {
   auto source = map(from);
   auto target = map(to);
-  return source && target && copy_over_native(*source, without_trailing_slash(*target), false, true);
+  return source && target && copy_over_at(AT_FDCWD, *source, AT_FDCWD, without_trailing_slash(*target), false, true);
 }
 
 bool LinuxFileSystem::move_file(const std::string& from, const std::string& to) {
