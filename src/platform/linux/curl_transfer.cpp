@@ -1,6 +1,6 @@
 #include "platform/linux/curl_transfer.h"
 
-#include <curl/curl.h>
+#include "platform/linux/curl_library.h"
 
 #include <algorithm>
 #include <chrono>
@@ -43,12 +43,12 @@ size_t http_write(char* data, size_t size, size_t count, void* target_ptr) {
 }
 
 void common_options(CURL* easy, const std::string& url) {
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kBufferSize);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kStallSeconds);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  curl_library().easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_library().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_library().easy_setopt(easy, CURLOPT_BUFFERSIZE, kBufferSize);
+  curl_library().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kStallSeconds);
+  curl_library().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_library().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
 }
 
 // Failures after which the control connection is still good for the next
@@ -67,28 +67,29 @@ bool connection_survives(CURLcode result) {
 
 }  // namespace
 
-CurlSession::CurlSession() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+// The library starts up when it is first opened (curl_library()).
+CurlSession::CurlSession() = default;
 
 CurlSession::~CurlSession() { close_connections(); }
 
 int CurlSession::perform(void* easy_ptr) {
   CURL* easy = static_cast<CURL*>(easy_ptr);
-  if (!multi_) multi_ = curl_multi_init();
+  if (!multi_) multi_ = curl_library().multi_init();
   CURLM* multi = static_cast<CURLM*>(multi_);
-  if (!multi || curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
+  if (!multi || curl_library().multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
   abort_requested_ = false;
   busy_ = true;
   CURLcode result = CURLE_OK;
   std::int64_t last_pump = now_ms();
   for (;;) {
     int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+    if (curl_library().multi_perform(multi, &running) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
       break;
     }
     bool done = false;
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = curl_library().multi_info_read(multi, &left)) {
       if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
         result = message->data.result;
         done = true;
@@ -100,7 +101,7 @@ int CurlSession::perform(void* easy_ptr) {
       break;
     }
     const std::int64_t wait = kPumpIntervalMs - (now_ms() - last_pump);
-    if (wait > 0) curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait), nullptr);
+    if (wait > 0) curl_library().multi_poll(multi, nullptr, 0, static_cast<int>(wait), nullptr);
     if (now_ms() - last_pump >= kPumpIntervalMs) {
       // The pump may close the window, which aborts through abort().
       if (pump_) pump_();
@@ -108,26 +109,26 @@ int CurlSession::perform(void* easy_ptr) {
     }
   }
   // Removing an unfinished transfer closes its connection.
-  curl_multi_remove_handle(multi, easy);
+  curl_library().multi_remove_handle(multi, easy);
   busy_ = false;
   return result;
 }
 
 void CurlSession::close_connections() {
   if (!multi_ || busy_) return;
-  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  curl_library().multi_cleanup(static_cast<CURLM*>(multi_));
   multi_ = nullptr;
 }
 
 CurlFtpClient::~CurlFtpClient() { drop_connection(); }
 
 void* CurlFtpClient::make_request(const std::string& url) {
-  CURL* easy = curl_easy_init();
+  CURL* easy = curl_library().easy_init();
   if (!easy) return nullptr;
   common_options(easy, url);
-  curl_easy_setopt(easy, CURLOPT_USERNAME, user_.c_str());
-  curl_easy_setopt(easy, CURLOPT_PASSWORD, password_.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+  curl_library().easy_setopt(easy, CURLOPT_USERNAME, user_.c_str());
+  curl_library().easy_setopt(easy, CURLOPT_PASSWORD, password_.c_str());
+  curl_library().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
   return easy;
 }
 
@@ -143,9 +144,9 @@ bool CurlFtpClient::connect(const std::string& host, const std::string& user, co
   // connection it leaves in the cache is the one the downloads use.
   CURL* easy = static_cast<CURL*>(make_request(base_url_));
   if (!easy) return false;
-  curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  curl_library().easy_setopt(easy, CURLOPT_NOBODY, 1L);
   const int result = session_.perform(easy);
-  curl_easy_cleanup(easy);
+  curl_library().easy_cleanup(easy);
   connected_ = result == CURLE_OK && !session_.aborted() && !quit_requested_;
   if (!connected_) drop_connection();
   return connected_;
@@ -153,13 +154,13 @@ bool CurlFtpClient::connect(const std::string& host, const std::string& user, co
 
 bool CurlFtpClient::get(const std::string& name, WriteStream& out) {
   if (!connected_ || session_.busy()) return false;
-  char* escaped = curl_easy_escape(nullptr, name.c_str(), static_cast<int>(name.size()));
+  char* escaped = curl_library().easy_escape(nullptr, name.c_str(), static_cast<int>(name.size()));
   if (!escaped) return false;
   CURL* easy = static_cast<CURL*>(make_request(base_url_ + escaped));
-  curl_free(escaped);
+  curl_library().free(escaped);
   if (!easy) return false;
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, ftp_write);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  curl_library().easy_setopt(easy, CURLOPT_WRITEFUNCTION, ftp_write);
+  curl_library().easy_setopt(easy, CURLOPT_WRITEDATA, this);
   easy_ = easy;
   out_ = &out;
   output_failed_ = false;
@@ -174,7 +175,7 @@ bool CurlFtpClient::get(const std::string& name, WriteStream& out) {
     if (ok) events_->work(received_);
     events_->work_end();
   }
-  curl_easy_cleanup(easy);
+  curl_library().easy_cleanup(easy);
   easy_ = nullptr;
   out_ = nullptr;
   if (aborted || !connection_survives(result)) drop_connection();
@@ -186,7 +187,7 @@ bool CurlFtpClient::receive(const char* data, std::size_t size) {
   if (!begun_) {
     begun_ = true;
     curl_off_t length = -1;
-    curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    curl_library().easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     last_event_ms_ = now_ms();
     if (events_) events_->work_begin(length);
   }
@@ -225,20 +226,20 @@ void CurlFtpClient::drop_connection() {
 
 bool CurlHttpClient::download(const std::string& url, WriteStream& out) {
   if (session_.busy()) return false;
-  CURL* easy = curl_easy_init();
+  CURL* easy = curl_library().easy_init();
   if (!easy) return false;
   HttpTarget target{&out, &session_};
   common_options(easy, url);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, http_write);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &target);
+  curl_library().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_library().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_library().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_library().easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+  curl_library().easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+  curl_library().easy_setopt(easy, CURLOPT_WRITEFUNCTION, http_write);
+  curl_library().easy_setopt(easy, CURLOPT_WRITEDATA, &target);
   const int result = session_.perform(easy);
   const bool ok = result == CURLE_OK && !target.failed && !session_.aborted();
-  curl_easy_cleanup(easy);
+  curl_library().easy_cleanup(easy);
   // Each download stands alone; nothing is kept for the next one.
   session_.close_connections();
   return ok;

@@ -285,7 +285,9 @@ bool copy_over_native(const std::string& source, const std::string& target, bool
 bool LinuxFileSystem::replace_with_copy(const std::string& from, const std::string& to) {
   auto source = map(from);
   auto target = map(to);
-  return source && target && copy_over_native(*source, without_trailing_slash(*target), false);
+  if (!source || !target || !copy_over_native(*source, without_trailing_slash(*target), false)) return false;
+  note_made(*target);
+  return true;
 }
 
 bool LinuxFileSystem::move_file(const std::string& from, const std::string& to) {
@@ -294,8 +296,11 @@ bool LinuxFileSystem::move_file(const std::string& from, const std::string& to) 
   if (!a || !b) return false;
   const std::string source = without_trailing_slash(*a);
   const std::string target = without_trailing_slash(*b);
-  if (rename_no_replace(source, target)) return true;
-  return errno == EXDEV && move_by_copy(source, target);
+  if (rename_no_replace(source, target) || (errno == EXDEV && move_by_copy(source, target))) {
+    note_made(target);
+    return true;
+  }
+  return false;
 }
 
 bool LinuxFileSystem::same_file(const std::string& a, const std::string& b) {
