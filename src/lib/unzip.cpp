@@ -257,7 +257,9 @@ bool TUnZip::extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header
     return false;
   }
   files_.set_mtime(target, zip::dos_to_unix_time(header.dos_date, header.dos_time));
-  return true;
+  // Whole only when its data were decoded and checked; an entry that could
+  // not be (an unknown method, no memory) is tried and reported again.
+  return check_crc;
 }
 
 bool TUnZip::decode_entry(zip::ArchiveInput& in, const zip::LocalHeader& header,

@@ -91,7 +91,8 @@ class TUnZip {
   // Sends a message to OnError, or shows it as a warning box.
   void report(const std::string& message);
   // Extracts the entry whose header was just read, or reports why not and
-  // passes over its data; true when its file was written whole. Lets
+  // passes over its data; true when its file was written whole and its
+  // CRC checked. Lets
   // zip::TargetWriteError (reported) and zip::ArchiveReadError through,
   // after removing the incomplete target.
   bool extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header,

@@ -556,9 +556,9 @@ bool LinuxFileSystem::copy_file(const std::string& from, const std::string& to) 
 bool LinuxFileSystem::rename(const std::string& from, const std::string& to) {
   auto a = map(from);
   auto b = map(to);
-  if (!a || !b || ::renameat2(AT_FDCWD, a->c_str(), AT_FDCWD, b->c_str(), RENAME_NOREPLACE) != 0) return false;
-  note_made(*b);
-  return true;
+  // Not told to the index of names: a rename takes a name away as well,
+  // so the folder is read again at its next look-up.
+  return a && b && ::renameat2(AT_FDCWD, a->c_str(), AT_FDCWD, b->c_str(), RENAME_NOREPLACE) == 0;
 }
 
 std::string LinuxFileSystem::temp_dir() {

@@ -296,11 +296,9 @@ bool LinuxFileSystem::move_file(const std::string& from, const std::string& to) 
   if (!a || !b) return false;
   const std::string source = without_trailing_slash(*a);
   const std::string target = without_trailing_slash(*b);
-  if (rename_no_replace(source, target) || (errno == EXDEV && move_by_copy(source, target))) {
-    note_made(target);
-    return true;
-  }
-  return false;
+  // Not told to the index of names: a move takes a name away as well.
+  if (rename_no_replace(source, target)) return true;
+  return errno == EXDEV && move_by_copy(source, target);
 }
 
 bool LinuxFileSystem::same_file(const std::string& a, const std::string& b) {
