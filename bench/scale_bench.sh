@@ -36,7 +36,8 @@ for i in range(1, 10001):
 PY
   for method in stored implode; do
     for n in "${sizes[@]}"; do
-      (cd "$work/files" && ls | sort | head -n "$n" | xargs "$pack" create -m "$method" "$work/$method-$n.zip" >/dev/null)
+      mapfile -t names < <(seq -f 'f%05g.txt' 1 "$n")
+      (cd "$work/files" && "$pack" create -m "$method" "$work/$method-$n.zip" "${names[@]}" >/dev/null)
     done
   done
   touch "$work/.made"
@@ -73,20 +74,29 @@ export PARELIA_UI=console PARELIA_LOG="$prog/instalator.log" XDG_RUNTIME_DIR="$p
 unset DISPLAY WAYLAND_DISPLAY
 
 # Runs a command (stdin, stdout and stderr to /dev/null) and prints its wall
-# time in milliseconds with two decimals; fails when the command does.
+# time in milliseconds with two decimals, or with CPU=1 its CPU time (user +
+# system, of all its processes), which a busy shared machine disturbs less;
+# fails when the command does.
 measure() {
-  /usr/bin/python3 - "$@" <<'PY'
-import subprocess, sys, time
+  CPU="${CPU:-0}" /usr/bin/python3 - "$@" <<'PY'
+import os, subprocess, sys, time
+before = os.times()
 start = time.perf_counter()
 subprocess.run(sys.argv[1:], check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-print(f"{(time.perf_counter() - start) * 1000:.2f}")
+wall = (time.perf_counter() - start) * 1000
+after = os.times()
+cpu = ((after.children_user - before.children_user) + (after.children_system - before.children_system)) * 1000
+print(f"{cpu if os.environ['CPU'] == '1' else wall:.2f}")
 PY
 }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { /usr/bin/python3 -c "print(f'{$1 / max($2, 0.01):.2f}')"; }
 
 out="$work/out"
-echo "Packages of small entries (ms, medians of $rounds rounds)"
+for CPU in 0 1; do
+export CPU
+[ "$CPU" = 1 ] && kind="CPU" || kind="wall"
+echo "Packages of small entries ($kind ms, medians of $rounds rounds)"
 printf '%-8s %7s %10s %10s %7s %12s %12s %7s\n' method entries extract unzip ratio unpack_path "unzip+rm" ratio
 for method in stored implode; do
   for n in "${sizes[@]}"; do
@@ -105,9 +115,13 @@ for method in stored implode; do
     printf '%-8s %7s %10s %10s %7s %12s %12s %7s\n' "$method" "$n" "$e" "$r" "$(ratio "$e" "$r")" "$p" "$q" "$(ratio "$p" "$q")"
   done
 done
-
 echo
-echo "DIR_MADE against xargs mkdir (ms, medians of $rounds rounds; ours = run - empty run)"
+done
+
+for CPU in 0 1; do
+export CPU
+[ "$CPU" = 1 ] && kind="CPU" || kind="wall"
+echo "DIR_MADE against xargs mkdir ($kind ms, medians of $rounds rounds; ours = run - empty run)"
 printf '%-8s %10s %10s %10s %10s %7s\n' folders run empty ours mkdir ratio
 for n in 5000 20000; do
   full=(); empty=(); ref=()
@@ -122,10 +136,12 @@ for n in 5000 20000; do
   net=$(/usr/bin/python3 -c "print(f'{$f - $e:.2f}')")
   printf '%-8s %10s %10s %10s %10s %7s\n' "$n" "$f" "$e" "$net" "$r" "$(ratio "$net" "$r")"
 done
+echo
+done
+export CPU=0
 rm -rf "$out"
 
-echo
-echo "Start-up (medians of $rounds rounds)"
+echo "Start-up (wall, medians of $rounds rounds)"
 ver=(); cpv=(); empty=()
 for ((i = 0; i < rounds; i++)); do
   ver+=("$(measure "$build/instalator" --version)")
