@@ -40,6 +40,7 @@ class OnlineUpdateRun : public OnlineUpdate {
   // version stayed unknown, the manifest names no package for it) the user
   // is told why and the result is false.
   bool Prepare_from_ftp() override;
+  Stop stop_reason() const override { return stop_; }
 
   // Applies the manifest's edits of `definition_file`, then, when the
   // manifest names an installer package holding install.exe, puts that
@@ -57,9 +58,18 @@ class OnlineUpdateRun : public OnlineUpdate {
   // no number or a connection that cannot be opened.
   bool read_system_version();
   void tell(const std::string& text);
+  // The size bound and, when the installer holds an update key, the
+  // signature of the manifest at `manifest`. A signed manifest is from then
+  // on read from the package folder's own copy, whose path `manifest`
+  // receives. False after the refusal's message (none when it is missing).
+  bool accept_manifest(std::string& manifest);
+  // True, after saying so, when the installer holds an update key and the
+  // manifest gives no SHA-256 key for `package`.
+  bool refuse_without_digest(const std::string& package, const std::string& digest);
 
   InstallerState& state_;
   Parts p_;
+  Stop stop_ = Stop::failed;
 };
 
 }  // namespace parelia

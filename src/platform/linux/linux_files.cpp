@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "lib/text_case.h"
+#include "platform/linux/native_copy.h"
 
 namespace parelia::platform {
 namespace {
@@ -96,6 +98,10 @@ class FdWriteStream : public WriteStream {
     if (fd_ < 0) return false;
     if (!write_all(fd_, data, size)) ok_ = false;
     return ok_;
+  }
+  bool allow_owner_execute() override {
+    struct stat st;
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && ::fchmod(fd_, (st.st_mode & 07777) | S_IXUSR) == 0;
   }
   bool close() override {
     if (fd_ < 0) return ok_;
@@ -454,6 +460,27 @@ std::unique_ptr<WriteStream> LinuxFileSystem::open_write(const std::string& path
   return std::make_unique<FdWriteStream>(fd);
 }
 
+std::unique_ptr<WriteStream> LinuxFileSystem::open_append(const std::string& path) {
+  auto m = map(path);
+  if (!m) return nullptr;
+  int fd = ::open(m->c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<FdWriteStream>(fd);
+}
+
+std::optional<DiskSpace> LinuxFileSystem::disk_space(const std::string& folder) {
+  auto m = map(folder);
+  struct statvfs fs;
+  if (!m || ::statvfs(m->c_str(), &fs) != 0) return std::nullopt;
+  return DiskSpace{static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize,
+                   static_cast<std::uint64_t>(fs.f_blocks) * fs.f_frsize};
+}
+
 bool LinuxFileSystem::set_mtime(const std::string& path, std::int64_t unix_seconds) {
   auto m = map(path);
   if (!m) return false;
@@ -525,32 +552,18 @@ bool LinuxFileSystem::remove_dir(const std::string& path) {
 }
 
 bool LinuxFileSystem::copy_file(const std::string& from, const std::string& to) {
-  auto source = open_read(from);
-  auto m = map(to);
-  if (!source || !m) return false;
+  auto source = map(from);
+  auto target = map(to);
+  if (!source || !target) return false;
+  std::string native = *target;
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  // Taken names are refused before any data is copied; one that appears
+  // while the copy is made is not replaced either.
   struct stat st;
-  mode_t mode = 0644;
-  if (auto mf = map(from); mf && ::stat(mf->c_str(), &st) == 0) mode = st.st_mode & 0777;
-  int fd = ::open(m->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  FdWriteStream target(fd);
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    std::int64_t n = source->read(buffer, sizeof buffer);
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    if (!target.write(buffer, static_cast<std::size_t>(n))) {
-      ok = false;
-      break;
-    }
-  }
-  ok = target.close() && ok;
-  if (ok)
-    note_made(*m);
-  else
-    ::unlink(m->c_str());
-  return ok;
+  if (::lstat(native.c_str(), &st) == 0) return false;
+  if (!copy_over_native(*source, native, true, true)) return false;
+  note_made(native);
+  return true;
 }
 
 bool LinuxFileSystem::rename(const std::string& from, const std::string& to) {
