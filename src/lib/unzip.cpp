@@ -258,7 +258,7 @@ bool TUnZip::extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header
     out.reset();
     files_.remove_file(target);
     report(zip::msg::io_error(zip::msg::kAccessDenied));
-    return;
+    return false;
   }
   if (!out->close()) {
     files_.remove_file(target);
