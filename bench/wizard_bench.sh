@@ -15,7 +15,7 @@ echo "== Program start to welcome page shown (virtual display, 5 runs)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/prog" "$work/tmp" "$work/run"
-cp "$build/instalator" "$work/prog/instalator"
+cp "$build/instalator" "$build/parelia-window.so" "$work/prog/"
 printf '[SETUP]\r\nINST_MOD=10\r\nINSTALACIE=3\r\nNAZOV_OKNA=Meranie\r\nNAZOV_SW=Parelia\r\nPOPIS_SW=Vitajte.\r\n[INSTAL_1]\r\nNAZOV=A\r\n[INSTAL_2]\r\nNAZOV=B\r\n[INSTAL_3]\r\nNAZOV=C\r\n' \
   > "$work/prog/instalator.INI"
 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash -c '

@@ -1,6 +1,6 @@
 // The installer program: wires the Linux services to the application logic.
-#include <gtk/gtk.h>
-
+// The window's toolkit lives in a module of its own, loaded only when the
+// program is to show windows.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,14 +24,13 @@
 #include "platform/linux/console_ui.h"
 #include "platform/linux/curl_transfer.h"
 #include "platform/linux/glib_clock.h"
-#include "platform/linux/gtk_main_window.h"
-#include "platform/linux/gtk_ui.h"
 #include "platform/linux/linux_files.h"
 #include "platform/linux/linux_process.h"
 #include "platform/linux/linux_registry.h"
 #include "platform/linux/linux_shell_folders.h"
 #include "platform/linux/linux_program_launch.h"
 #include "platform/linux/odbc_connection.h"
+#include "platform/linux/window_module.h"
 #include "wizard/wizard_page_builder.h"
 
 namespace {
@@ -41,11 +40,16 @@ std::string env(const char* name) {
   return value ? value : "";
 }
 
-// Windows need a display, and the user may ask for the terminal anyway.
-bool use_windows(int* argc, char*** argv) {
-  if (env("PARELIA_UI") == "console") return false;
-  if (env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty()) return false;
-  return gtk_init_check(argc, argv);
+// Windows need a display and the window module, and the user may ask for
+// the terminal anyway. Without them the program runs on the terminal, where
+// the wizard modes say that they need a window. `problem` tells the log why
+// a display was there but no window could be had.
+std::unique_ptr<parelia::platform::WindowModule> open_windows(int* argc, char*** argv, std::string& problem) {
+  if (env("PARELIA_UI") == "console") return nullptr;
+  if (env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty()) return nullptr;
+  auto module = parelia::platform::load_window_module(problem);
+  if (module && !module->open_display(argc, argv)) return nullptr;
+  return module;
 }
 
 std::string log_path() {
@@ -95,13 +99,14 @@ int main(int argc, char** argv) {
   TbsCorePolyglot polyglot(files);
 
   // A check and a plan never open a window.
-  const bool windows = !admin.check && !admin.plan && use_windows(&argc, &argv);
-  std::unique_ptr<platform::GtkUi> gtk_ui;
+  std::string window_problem;
+  std::unique_ptr<platform::WindowModule> window_module;
+  if (!admin.check && !admin.plan) window_module = open_windows(&argc, &argv, window_problem);
+  const bool windows = window_module != nullptr;
   std::unique_ptr<platform::ConsoleUi> console_ui;
   platform::UserInterface* base_ui;
   if (windows) {
-    gtk_ui = std::make_unique<platform::GtkUi>();
-    base_ui = gtk_ui.get();
+    base_ui = &window_module->ui();
   } else {
     console_ui = std::make_unique<platform::ConsoleUi>();
     // A termination while a question waits for its answer answers it with No.
@@ -134,6 +139,7 @@ int main(int argc, char** argv) {
   std::string started = "Štart: " + process.program_path();
   for (const auto& argument : process.arguments()) started += " " + argument;
   log.write(started);
+  if (!window_problem.empty()) log.write("Okno nie je k dispozícii: " + window_problem);
 
   platform::LinuxShellFolders shell_folders(process, files);
   platform::LinuxRegistry registry(process, files);
@@ -147,9 +153,7 @@ int main(int argc, char** argv) {
   Services services{run_files, process, run_ui, clock, nullptr, &log};
   if (windows) {
     services.make_main_window = [&]() -> std::unique_ptr<platform::MainWindow> {
-      auto window = std::make_unique<platform::GtkMainWindow>();
-      gtk_ui->set_parent(window->gtk_window());
-      return window;
+      return window_module->make_main_window();
     };
   }
   SystemConfig config(state, run_files, run_ui);
@@ -168,7 +172,7 @@ int main(int argc, char** argv) {
     return std::make_unique<ScriptEngineCore>(state, engine_services);
   };
   const int status = recorded.finish(run_installer(state, services, config, bkd, parts));
-  if (gtk_ui) gtk_ui->set_parent(nullptr);
+  if (window_module) window_module->forget_main_window();
   log.write("Koniec, stav " + std::to_string(status));
   return status;
 }

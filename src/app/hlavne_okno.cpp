@@ -122,7 +122,13 @@ void THlavne_okno::progress_line(const std::string& text) {
   state_.progress_text = text;
   Nastav_Okno(5);
   if (!window_ && run_in_progress_) services_.ui.show_progress(progress_percent_, text);
-  parelia::wait_with_messages(services_.clock, 1500);
+  // The pause lets a person read the line in the window. On the console the
+  // line stays on the screen and in the log, so waiting would only delay
+  // the run; pending messages are still handled once.
+  if (window_)
+    parelia::wait_with_messages(services_.clock, 1500);
+  else
+    services_.clock.process_pending_now();
 }
 
 void THlavne_okno::close_window() {
@@ -231,7 +237,8 @@ std::string THlavne_okno::GetWindowsSystemDir() {
 }
 
 bool THlavne_okno::Rozbal_subory(const std::string& folder, const std::string& archive) {
-  return parelia::Rozbal_subory(UnZip1, services_.files, folder, archive);
+  return parelia::Rozbal_subory(UnZip1, services_.files, folder, archive,
+                                [this] { services_.clock.process_pending_now(); });
 }
 
 void THlavne_okno::request_termination() {

@@ -102,7 +102,8 @@ class THlavne_okno : public platform::MainWindowEvents,
   // the page number changes: no page is written.
   void Nastav_Okno(std::uint8_t page) override;
   // A progress line: `text` replaces the progress text, the progress page
-  // is shown and the window pumps messages for 1500 ms.
+  // is shown and the window pumps messages for 1500 ms (without a window,
+  // on the console, messages are handled once and the run goes on).
   void progress_line(const std::string& text) override;
   // The window's bar in percent; on a terminal, the line of the console.
   void set_progress_bar(std::uint32_t position, std::uint32_t maximum, bool visible) override;

@@ -13,7 +13,10 @@ bool take_first_free_number(platform::FileSystem& files, InstallerState& state) 
   for (int n = 1; n <= 255; ++n) {
     if (!page_number_free(files, state.temp_dir, n)) continue;
     const std::string number = std::to_string(n);
-    if (files.write_file(state.temp_dir + "instalt.lk~" + number, "<HTML> </HTML>\r\n")) {
+    // A page file of the private workspace like the others: written as
+    // they are, without waiting for the disk, since nothing in it has to
+    // outlive the run.
+    if (files.write_private_file(state.temp_dir + "instalt.lk~" + number, "<HTML> </HTML>\r\n")) {
       state.page_file_number = number;
       return true;
     }

@@ -60,12 +60,20 @@ TUnZip::~TUnZip() = default;
 
 void TUnZip::BeginSeries() {
   in_series_ = true;
-  index_.reset();
+  forget_series();
 }
 
 void TUnZip::EndSeries() {
   in_series_ = false;
+  forget_series();
+}
+
+void TUnZip::forget_series() {
+  series_input_.reset();
+  series_stream_.reset();
   index_.reset();
+  written_.clear();
+  written_dir_.clear();
 }
 
 void TUnZip::report(const std::string& message) {
@@ -89,7 +97,7 @@ bool TUnZip::Extract() {
 
   if (in_series_ && index_ && index_->describes(ArcName, cwd))
     return extract_from_index(masks, target_dir);
-  index_.reset();
+  forget_series();
   std::unique_ptr<zip::ArchiveIndex> walked;
   if (in_series_) walked = std::make_unique<zip::ArchiveIndex>(ArcName, cwd);
 
@@ -116,12 +124,16 @@ bool TUnZip::Extract() {
     while (zip::read_local_header(*input, header, ArcName, header_sink)) {
       const std::string name = (header.flags & 0x800) ? header.name : decode_file_text(header.name).text;
       const auto entry = zip::split_for_mask(name, cwd);
-      if (walked) walked->add_entry(header, name, entry, input->position());
+      const std::size_t position = walked ? walked->add_entry(header, name, entry, input->position()) : 0;
       bool selected = false;
       for (const auto& mask : masks) selected = selected || zip::mask_selects(mask, entry);
       if (selected) {
         selected_.push_back(name);
-        extract_entry(*input, header, name, target_dir);
+        const bool written = extract_entry(*input, header, name, target_dir);
+        if (walked) {
+          written_.resize(position + 1);
+          written_[position] = written;
+        }
       } else {
         input->skip(header.compressed_size);
       }
@@ -131,14 +143,22 @@ bool TUnZip::Extract() {
   } catch (const zip::TargetWriteError&) {
     return false;
   }
-  index_ = std::move(walked);
+  if (walked) {
+    index_ = std::move(walked);
+    written_.resize(index_->size());
+    written_dir_ = target_dir;
+    series_stream_ = std::move(stream);
+    series_input_ = std::move(input);
+  }
   return true;
 }
 
 bool TUnZip::extract_from_index(const std::vector<zip::MaskParts>& masks,
                                 const std::string& target_dir) {
-  std::unique_ptr<platform::ReadStream> stream;
-  std::unique_ptr<zip::ArchiveInput> input;
+  if (target_dir != written_dir_) {
+    written_.assign(index_->size(), false);
+    written_dir_ = target_dir;
+  }
   try {
     for (std::size_t position : index_->walk_for(masks)) {
       const auto& item = index_->item(position);
@@ -147,21 +167,24 @@ bool TUnZip::extract_from_index(const std::vector<zip::MaskParts>& masks,
         continue;
       }
       selected_.push_back(item.name);
-      // The selected entries come in archive order, so one reader moving
-      // forward serves the whole call.
-      if (!input || input->position() > item.data_offset) {
-        input.reset();
-        stream = files_.open_read(ArcName);
-        if (!stream) {
+      // Already written whole into this folder by this series: the file is
+      // there as the entry would make it again.
+      if (written_[position]) continue;
+      if (!series_input_ || !series_input_->seek(item.data_offset)) {
+        // Not open yet, or a stream that cannot go back: open it afresh.
+        series_input_.reset();
+        series_stream_ = files_.open_read(ArcName);
+        if (!series_stream_) {
           report(zip::msg::io_error(zip::msg::kAccessDenied));
           return false;
         }
-        input = std::make_unique<zip::ArchiveInput>(*stream);
+        series_input_ = std::make_unique<zip::ArchiveInput>(*series_stream_);
+        series_input_->seek(item.data_offset);
       }
-      input->skip(item.data_offset - input->position());
-      extract_entry(*input, item.header, item.name, target_dir);
+      written_[position] = extract_entry(*series_input_, item.header, item.name, target_dir);
     }
   } catch (const zip::ArchiveReadError&) {
+    forget_open_archive();
     return false;
   } catch (const zip::TargetWriteError&) {
     return false;
@@ -171,6 +194,11 @@ bool TUnZip::extract_from_index(const std::vector<zip::MaskParts>& masks,
   return true;
 }
 
+void TUnZip::forget_open_archive() {
+  series_input_.reset();
+  series_stream_.reset();
+}
+
 bool TUnZip::passes_through_link(const std::string& target_dir, const std::string& name) {
   for (std::size_t at = name.find_first_of("\\/"); at != std::string::npos;
        at = name.find_first_of("\\/", at + 1))
@@ -178,18 +206,18 @@ bool TUnZip::passes_through_link(const std::string& target_dir, const std::strin
   return false;
 }
 
-void TUnZip::extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header,
+bool TUnZip::extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header,
                            const std::string& name, const std::string& target_dir) {
   if (!zip::name_stays_inside(name)) {
     report(zip::msg::kNameLeavesFolder + name);
     in.skip(header.compressed_size);
-    return;
+    return false;
   }
   if (passes_through_link(target_dir, name)) {
     // A linked folder inside the target would carry the file elsewhere.
     report(zip::msg::kNameLeavesFolder + name);
     in.skip(header.compressed_size);
-    return;
+    return false;
   }
   const std::string target = target_dir + name;
   auto out = files_.open_write(target);
@@ -197,7 +225,7 @@ void TUnZip::extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header
     const bool folder_there = files_.dir_exists(folder_of(target));
     report(zip::msg::io_error(folder_there ? zip::msg::kAccessDenied : zip::msg::kPathNotFound));
     in.skip(header.compressed_size);
-    return;
+    return false;
   }
 
   std::uint32_t crc = 0;
@@ -222,7 +250,7 @@ void TUnZip::extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header
     out->close();
     out.reset();
     files_.remove_file(target);
-    return;
+    return false;
   }
   // Archives made on the system carry no permissions; a program in them is
   // known by its first bytes, and must be able to run once unpacked.
@@ -230,14 +258,17 @@ void TUnZip::extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header
     out.reset();
     files_.remove_file(target);
     report(zip::msg::io_error(zip::msg::kAccessDenied));
-    return;
+    return false;
   }
   if (!out->close()) {
     files_.remove_file(target);
     report(zip::msg::io_error(zip::msg::kDiskFull));
-    return;
+    return false;
   }
   files_.set_mtime(target, zip::dos_to_unix_time(header.dos_date, header.dos_time));
+  // Whole only when its data were decoded and checked; an entry that could
+  // not be (an unknown method, no memory) is tried and reported again.
+  return check_crc;
 }
 
 bool TUnZip::decode_entry(zip::ArchiveInput& in, const zip::LocalHeader& header,

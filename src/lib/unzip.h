@@ -64,11 +64,14 @@ class TUnZip {
   bool Extract();
 
   // Between BeginSeries and EndSeries, Extract reads the local headers of
-  // an archive only on its first call and keeps what it found; later calls
-  // on the same archive select their entries from that and read only the
-  // data of those, with the same entries, order and messages as a full
-  // walk. For many extractions from one archive that does not change
-  // meanwhile. A walk that a read or write error ended is not kept.
+  // an archive only on its first call and keeps what it found and the
+  // archive open; later calls on the same archive select their entries
+  // from that and go straight to the data of those, with the same entries,
+  // order and messages as a full walk. An entry this series already wrote
+  // into the same folder is selected (and listed by Selected) but not read
+  // or written again. For many extractions from one archive into a folder
+  // that nothing else changes meanwhile. A walk that a read or write error
+  // ended is not kept.
   void BeginSeries();
   void EndSeries();
 
@@ -81,12 +84,18 @@ class TUnZip {
   bool passes_through_link(const std::string& target_dir, const std::string& name);
   // Extracts the entries that `masks` select from the kept index.
   bool extract_from_index(const std::vector<zip::MaskParts>& masks, const std::string& target_dir);
+  // Closes the series' archive and forgets all it knew of it.
+  void forget_series();
+  // Closes the series' archive; the next extraction opens it again.
+  void forget_open_archive();
   // Sends a message to OnError, or shows it as a warning box.
   void report(const std::string& message);
   // Extracts the entry whose header was just read, or reports why not and
-  // passes over its data. Lets zip::TargetWriteError (reported) and
-  // zip::ArchiveReadError through, after removing the incomplete target.
-  void extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header,
+  // passes over its data; true when its file was written whole and its
+  // CRC checked. Lets
+  // zip::TargetWriteError (reported) and zip::ArchiveReadError through,
+  // after removing the incomplete target.
+  bool extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header,
                      const std::string& name, const std::string& target_dir);
   // Decodes the entry's data into `target`. Returns false when the CRC is
   // not to be checked (unknown method, tables not allocated). `program`
@@ -100,6 +109,12 @@ class TUnZip {
   std::vector<std::string> selected_;
   bool in_series_ = false;
   std::unique_ptr<zip::ArchiveIndex> index_;  // of the series' archive, once walked
+  // The series' archive, kept open across its extractions.
+  std::unique_ptr<platform::ReadStream> series_stream_;
+  std::unique_ptr<zip::ArchiveInput> series_input_;
+  // Entries of index_ (by position) this series wrote whole into written_dir_.
+  std::vector<bool> written_;
+  std::string written_dir_;
 };
 
 }  // namespace parelia

@@ -34,8 +34,8 @@ void ArchiveIndex::add_message(const std::string& message) {
   items_.push_back(std::move(item));
 }
 
-void ArchiveIndex::add_entry(const LocalHeader& header, const std::string& name,
-                             const MaskParts& parts, std::uint64_t data_offset) {
+std::size_t ArchiveIndex::add_entry(const LocalHeader& header, const std::string& name,
+                                    const MaskParts& parts, std::uint64_t data_offset) {
   const std::size_t position = items_.size();
   entries_.push_back(position);
   if (has_wildcard(parts))
@@ -49,6 +49,7 @@ void ArchiveIndex::add_entry(const LocalHeader& header, const std::string& name,
   item.parts = parts;
   item.data_offset = data_offset;
   items_.push_back(std::move(item));
+  return position;
 }
 
 std::vector<std::size_t> ArchiveIndex::walk_for(const std::vector<MaskParts>& masks) const {

@@ -34,8 +34,9 @@ class ArchiveIndex {
   }
 
   void add_message(const std::string& message);
-  void add_entry(const LocalHeader& header, const std::string& name, const MaskParts& parts,
-                 std::uint64_t data_offset);
+  // Returns the entry's position.
+  std::size_t add_entry(const LocalHeader& header, const std::string& name, const MaskParts& parts,
+                        std::uint64_t data_offset);
 
   // The positions of the entries that any of `masks` selects together with
   // those of all messages, ascending: what a full walk would go through.
@@ -44,6 +45,7 @@ class ArchiveIndex {
   std::vector<std::size_t> walk_for(const std::vector<MaskParts>& masks) const;
 
   const Item& item(std::size_t position) const { return items_[position]; }
+  std::size_t size() const { return items_.size(); }
 
  private:
   std::string archive_;

@@ -27,12 +27,37 @@ std::uint32_t ArchiveInput::u32() {
 }
 
 void ArchiveInput::skip(std::uint64_t count) {
-  while (count > 0) {
-    if (pos_ == fill_ && !refill()) return;
-    std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(count, fill_ - pos_));
-    pos_ += step;
-    count -= step;
+  if (count == 0 || at_end_) return;
+  seek(position() + count);
+}
+
+bool ArchiveInput::seek(std::uint64_t offset) {
+  if (!at_end_ && offset >= buffer_start_ && offset - buffer_start_ <= fill_) {
+    pos_ = static_cast<std::size_t>(offset - buffer_start_);
+    return true;
   }
+  // The block is read from one byte before the place, so that a place
+  // beyond the end of the archive sets the end-of-archive flag at once and
+  // the very end of it does not, as when the bytes are read through.
+  const std::uint64_t from = offset == 0 ? 0 : offset - 1;
+  if (stream_.seek(from)) {
+    buffer_start_ = from;
+    fill_ = 0;
+    pos_ = 0;
+    at_end_ = false;
+    if (offset > 0 && refill()) pos_ = 1;
+    return true;
+  }
+  if (offset < position()) return false;
+  // A stream that cannot be positioned is read forward.
+  std::uint64_t left = offset - position();
+  while (left > 0) {
+    if (pos_ == fill_ && !refill()) break;
+    const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(left, fill_ - pos_));
+    pos_ += step;
+    left -= step;
+  }
+  return true;
 }
 
 std::size_t ArchiveInput::read_some(std::uint8_t* out, std::size_t size) {

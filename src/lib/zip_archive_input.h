@@ -1,4 +1,5 @@
-// Buffered reading of the archive file in 8192-byte blocks.
+// Buffered reading of the archive file in 8192-byte blocks, positioned by
+// seeking where the file allows it.
 #pragma once
 
 #include <cstddef>
@@ -32,8 +33,15 @@ class ArchiveInput {
   std::uint32_t u32();
 
   // Passes over `count` bytes (or to the end of the archive, which sets the
-  // end-of-archive flag). Throws ArchiveReadError on a read error.
+  // end-of-archive flag once the next byte is asked for). What lies beyond
+  // the buffer is not read where the file can be positioned. Throws
+  // ArchiveReadError on a read error.
   void skip(std::uint64_t count);
+
+  // Goes to `offset` in the archive: inside the buffer, by positioning the
+  // file, or forward by reading. False when the place lies behind and the
+  // file cannot be positioned (then nothing changed).
+  bool seek(std::uint64_t offset);
 
   // Copies up to `size` buffered or freshly read bytes into `out` and returns
   // how many; 0 at the end of the archive (which sets the flag).

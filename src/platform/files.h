@@ -43,6 +43,13 @@ class ReadStream {
   // Reads up to `size` bytes. Returns the count read; 0 at the end of the file;
   // -1 on a read error.
   virtual std::int64_t read(void* buffer, std::size_t size) = 0;
+  // Moves to `offset` bytes from the start of the file, so that the next
+  // read begins there. False when the stream cannot move (the caller then
+  // reads forward or opens the file again).
+  virtual bool seek(std::uint64_t offset) {
+    (void)offset;
+    return false;
+  }
 };
 
 // Sequential writer of one new file.

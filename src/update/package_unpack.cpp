@@ -65,7 +65,7 @@ std::size_t entries_besides_list(const std::vector<std::string>& selected) {
 }  // namespace
 
 bool Rozbal_subory(TUnZip& unzip, platform::FileSystem& files, const std::string& folder,
-                   const std::string& archive) {
+                   const std::string& archive, const std::function<void()>& between_lines) {
   try {
     SeriesScope series(unzip);
     std::size_t expected = count_files(files, folder);
@@ -80,6 +80,7 @@ bool Rozbal_subory(TUnZip& unzip, platform::FileSystem& files, const std::string
     const auto bytes = files.read_file(list_path);
     if (!bytes) return false;
     for (const auto& line : split_lines(decode_file_text(*bytes).text)) {
+      if (between_lines) between_lines();
       if (line == kListName) continue;
       unzip.Files = {line};
       unzip.Extract();

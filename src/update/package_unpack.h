@@ -2,6 +2,7 @@
 // "first" lists, one name per line, the other entries to unpack.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "lib/unzip.h"
@@ -18,8 +19,11 @@ namespace parelia {
 // wildcards: one for each entry it selects, at least one); false when the
 // list is missing, a named entry did not come out (absent, in a sub-folder,
 // named twice, an empty line, a bad CRC), or anything failed on the way.
-// Shows nothing itself; the reader's messages go where `unzip` sends them.
+// A line that names entries already written by an earlier line counts as
+// before but writes nothing again. `between_lines` is called before each
+// line (the window handles its messages there). Shows nothing itself; the
+// reader's messages go where `unzip` sends them.
 bool Rozbal_subory(TUnZip& unzip, platform::FileSystem& files, const std::string& folder,
-                   const std::string& archive);
+                   const std::string& archive, const std::function<void()>& between_lines = {});
 
 }  // namespace parelia

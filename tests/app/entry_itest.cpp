@@ -192,6 +192,20 @@ TEST(Entry, ProgressLinesShowTheProgressPageAndPause) {
   EXPECT_FALSE(app.bkd.progress_line);  // gone with the window
 }
 
+TEST(Entry, ProgressLinesOnTheConsoleGoOnWithoutThePause) {
+  AppHarness app;
+  app.with_window = false;
+  RecordingPages pages;
+  auto window = app.main_window({&pages, nullptr, nullptr});
+  const std::uint64_t before = app.clock.now;
+  window->run_begins();
+  app.bkd.progress_line("Kopírujem súbory");
+  EXPECT_EQ(app.state.progress_text, "Kopírujem súbory");
+  EXPECT_LT(app.clock.now - before, 100u);
+  EXPECT_GE(app.clock.pumps, 1u);  // pending messages are still handled
+  window->run_ends();
+}
+
 TEST(Entry, HelpOpensTheDocumentWhenItExists) {
   AppHarness app;
   auto window = app.main_window();

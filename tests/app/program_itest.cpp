@@ -147,6 +147,18 @@ TEST(Program, HelpAndVersionAnswerOnStandardOutput) {
   EXPECT_EQ(mixed.wait(), 2);
 }
 
+TEST(Program, TheProgramItselfLoadsNoWindowLibraries) {
+  // The dynamic loader lists what the program needs before it runs: the
+  // window's toolkit is not among it (only its module loads that).
+  Installation inst(kOnTerminal);
+  inst.extra_env["LD_TRACE_LOADED_OBJECTS"] = "1";
+  ChildProcess run = inst.start({"--version"});
+  EXPECT_EQ(run.wait(), 0);
+  EXPECT_NE(run.out().find("libc.so"), std::string::npos) << run.out();
+  for (const char* library : {"libgtk-3", "libwebkit2gtk", "libjavascriptcore", "libgdk-3"})
+    EXPECT_EQ(run.out().find(library), std::string::npos) << library;
+}
+
 TEST(Program, OfTwoSpellingsOfAFileTheFirstInByteOrderIsTakenAndLogged) {
   Installation inst(kOnTerminal);
   // Neither is spelt as the program asks ("instalator.INI").

@@ -49,6 +49,30 @@ TEST(ProgramGui, WizardShowsTheWelcomePageAndEndsOnTermination) {
   EXPECT_TRUE(std::filesystem::is_empty(inst.dir / "tmp"));
 }
 
+TEST(ProgramGui, WithoutTheWindowModuleTheTerminalModesRunAndTheWizardSaysSo) {
+  // A display is there, but the window module (and so GTK and WebKitGTK)
+  // is not installed beside the program.
+  Installation inst(kWithWindows);
+  std::filesystem::remove(inst.window_module);
+  ChildProcess version = inst.start({"--version"});
+  EXPECT_EQ(version.wait(), 0);
+  EXPECT_EQ(version.out(), "instalator 10\n");
+
+  inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=111\r\nINSTALACIA=1\r\n[INSTAL_1]\r\nNAZOV=A\r\n"
+                                        "SHOW_CI=1\r\nCESTA_INSTALL=" + (inst.dir / "out") + "\r\nDIR_MADE=1\r\n"
+                                        "DIRMD_CI_1=made\r\n");
+  ChildProcess silent = inst.start({});
+  EXPECT_EQ(silent.wait(), 0) << silent.out() << silent.err();
+  EXPECT_TRUE(std::filesystem::is_directory(inst.dir / "out/made"));
+
+  ChildProcess wizard = inst.start({"11"});
+  EXPECT_EQ(wizard.wait(), 2);
+  EXPECT_EQ(wizard.out(),
+            "[Inštalátor] Sprievodca inštaláciou sa zobrazuje v okne a potrebuje grafické prostredie. Spustite "
+            "inštalátor na pracovnej ploche, alebo nainštalujte bez okna v tichom režime (mód 111).\n");
+  EXPECT_NE(inst.dir.read("run.log").find("Okno nie je k dispozícii: "), std::string::npos);
+}
+
 TEST(ProgramGui, ClosingTheWizardAsksFirst) {
   Installation inst(kWithWindows);
   inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=11\r\nNAZOV_OKNA=Zatvorenie\r\n");

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "lib/zip_text.h"
 #include "lib/zip_wildcard.h"
 #include "unzip_harness.h"
@@ -142,10 +145,26 @@ TEST_F(UnZipSeries, ExtractionsFromTheIndexDoAsFullWalks) {
   std::vector<PassRecord> walked;
   for (const auto& masks : mask_lists) walked.push_back(run(masks));
   unzip.BeginSeries();
+  // The same messages, selections and results; only an entry that an
+  // earlier pass of the series wrote whole is not written again.
+  std::set<std::string> whole;
   for (std::size_t i = 0; i < mask_lists.size(); ++i) {
     SCOPED_TRACE(::testing::PrintToString(mask_lists[i]));
-    EXPECT_EQ(run(mask_lists[i]), walked[i]);
+    PassRecord expected = walked[i];
+    std::erase_if(expected.written, [&](const std::string& path) { return whole.count(path) > 0; });
+    const PassRecord got = run(mask_lists[i]);
+    EXPECT_EQ(got, expected);
+    // Written whole: written without a message that names it. A bad CRC
+    // and an unknown method are tried (and reported) again on every pass.
+    for (const auto& path : got.written) {
+      const std::string name = path.substr(path.rfind('/') + 1);
+      if (std::none_of(got.messages.begin(), got.messages.end(),
+                       [&](const std::string& m) { return m.find(name) != std::string::npos; }))
+        whole.insert(path);
+    }
   }
+  EXPECT_TRUE(whole.count("/out/a.txt"));
+  EXPECT_FALSE(whole.count("/out/crc.txt"));
   // The index is read once: no pass reads the whole archive again.
   files.bytes_read = 0;
   run({"missing"});

@@ -24,6 +24,7 @@ class MemoryFiles : public platform::FileSystem {
   std::size_t fail_writes_after = SIZE_MAX;         // bytes a target may take in all
   std::size_t fail_reads_after = SIZE_MAX;          // bytes a file gives before a read error
   bool fail_create_dirs = false;
+  bool seekable = true;                             // readers can be positioned
   std::size_t bytes_read = 0;                       // by every reader, in all
   std::map<std::string, std::size_t> largest;       // normalised path -> most bytes it ever held
 
@@ -86,6 +87,11 @@ class MemoryFiles : public platform::FileSystem {
       pos_ += n;
       owner_.bytes_read += n;
       return static_cast<std::int64_t>(n);
+    }
+    bool seek(std::uint64_t offset) override {
+      if (!owner_.seekable) return false;
+      pos_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, data_.size()));
+      return true;
     }
 
    private:

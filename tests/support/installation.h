@@ -1,5 +1,6 @@
-// The real program copied into a folder of its own, as a user installs it,
-// with a private temporary folder, marker folder and log.
+// The real program copied into a folder of its own, as a user installs it
+// (with its window module beside it), with a private temporary folder,
+// marker folder and log.
 #pragma once
 
 #include <filesystem>
@@ -15,6 +16,7 @@ namespace parelia::testing {
 struct Installation {
   TempDir dir;
   std::string program = dir / "prog/instalator";
+  std::string window_module = dir / "prog/parelia-window.so";
   // Variables the program is started with besides the private folders.
   std::map<std::string, std::string> extra_env;
 
@@ -23,6 +25,7 @@ struct Installation {
     std::filesystem::create_directories(dir / "tmp");
     std::filesystem::create_directories(dir / "run");
     std::filesystem::copy_file(PARELIA_INSTALATOR_PATH, program);
+    if (*PARELIA_WINDOW_MODULE_PATH) std::filesystem::copy_file(PARELIA_WINDOW_MODULE_PATH, window_module);
   }
 
   std::map<std::string, std::string> env() const {

@@ -128,6 +128,40 @@ TEST_F(PackageUnpack, ALongListReadsTheArchiveOnce) {
   EXPECT_LE(files.bytes_read, 8 * archive_size);
 }
 
+TEST_F(PackageUnpack, LinesNamingWrittenEntriesAgainWriteNothingAgain) {
+  // Thousands of lines that select the same entries: every entry is read
+  // and written once, the result and count are those of writing them all
+  // again, and the window gets its turn between the lines.
+  PackageCase c{"", "", {}, {}, false, 201};
+  for (int i = 0; i < 200; ++i) c.entries.push_back("e" + std::to_string(i) + ".txt");
+  for (int i = 0; i < 1000; ++i) c.list += "*.*\r\nE7.TXT\r\n";
+  for (bool seekable : {true, false}) {
+    SCOPED_TRACE(seekable ? "seekable" : "read forward");
+    files = MemoryFiles();
+    files.seekable = seekable;
+    int pumps = 0;
+    std::string archive;
+    archive += local_entry(RawEntry::stored("first", c.list));
+    for (const auto& e : c.entries) archive += local_entry(RawEntry::stored(e, e));
+    put_le(archive, 0x02014B50, 4);
+    files.add_file("/dl/package.zip", archive);
+    files.create_dirs("/pkg/prln~1");
+    EXPECT_FALSE(Rozbal_subory(unzip, files, "/pkg/prln~1", "/dl/package.zip", [&] { ++pumps; }));
+    EXPECT_EQ(pumps, 2000);
+    EXPECT_EQ(files_in_folder(), 201u);
+    EXPECT_EQ(files.opened_for_writing.size(), 201u);
+    EXPECT_EQ(files.read_file("/pkg/prln~1/e7.txt"), "e7.txt");
+    EXPECT_EQ(files.read_file("/pkg/prln~1/e199.txt"), "e199.txt");
+    if (seekable) {
+      EXPECT_LE(files.bytes_read, 3 * archive.size());
+    }
+  }
+  // The same count as before: a list that names each entry once is complete.
+  files = MemoryFiles();
+  PackageCase once{"", "a.ini\r\nb.exe\r\n", {"a.ini", "b.exe"}, {}, true, 3};
+  EXPECT_TRUE(unpack(once));
+}
+
 TEST_F(PackageUnpack, AMissingPackageIsIncomplete) {
   files.create_dirs("/pkg/prln~1");
   EXPECT_FALSE(Rozbal_subory(unzip, files, "/pkg/prln~1", "/dl/none.zip"));

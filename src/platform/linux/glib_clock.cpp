@@ -15,6 +15,11 @@ void GlibClock::process_pending() {
   if (!dispatched) g_usleep(5000);
 }
 
+void GlibClock::process_pending_now() {
+  for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+}
+
 std::int64_t GlibClock::unix_time() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 }  // namespace parelia::platform

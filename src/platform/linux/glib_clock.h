@@ -12,6 +12,7 @@ class GlibClock : public Clock {
   // Dispatches what is pending; sleeps 5 ms when nothing was, so that a wait
   // neither spins nor lags behind the window.
   void process_pending() override;
+  void process_pending_now() override;
   std::int64_t unix_time() override;
 };
 

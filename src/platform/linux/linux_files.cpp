@@ -29,19 +29,6 @@ bool path_exists(const std::string& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
-// The entries of `folder` equal to `name` without regard to case, in byte
-// order.
-std::vector<std::string> find_ignoring_case(const std::string& folder, const std::string& name) {
-  std::vector<std::string> found;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return found;
-  while (dirent* e = ::readdir(dir))
-    if (equals_ignore_case(e->d_name, name)) found.emplace_back(e->d_name);
-  ::closedir(dir);
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
 // The part of a path below the root of a drive or share, with "." and ".."
 // resolved by name: as on the system, ".." stops at the root and never
 // leaves the mapped folder. A trailing separator is kept.
@@ -78,6 +65,9 @@ class FdReadStream : public ReadStream {
       if (n >= 0) return n;
       if (errno != EINTR) return -1;
     }
+  }
+  bool seek(std::uint64_t offset) override {
+    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
   }
 
  private:
@@ -267,14 +257,15 @@ std::optional<std::string> LinuxFileSystem::map(const std::string& path) const {
     if (!part.empty()) {
       std::string candidate = out + part;
       if (resolving && part != "." && part != ".." && !path_exists(candidate)) {
-        const std::vector<std::string> others = find_ignoring_case(out, part);
-        if (others.empty()) {
+        // The folder's names as last read (read again when it changed).
+        const auto found = names_.find(out, part);
+        if (!found || found->name == part) {
           resolving = false;
         } else {
           // Several spellings ("Config.ini" and "CONFIG.INI"): the first in
           // byte order, every time, so that reads and writes agree.
-          candidate = out + others.front();
-          if (others.size() > 1 && on_ambiguous_name) on_ambiguous_name(out + part, candidate);
+          candidate = out + found->name;
+          if (found->several && on_ambiguous_name) on_ambiguous_name(out + part, candidate);
         }
       }
       out = candidate;
@@ -285,6 +276,17 @@ std::optional<std::string> LinuxFileSystem::map(const std::string& path) const {
     i = j + 1;
   }
   return out;
+}
+
+void LinuxFileSystem::note_made(const std::string& native) const {
+  std::string path = native;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    names_.created("", path);
+  } else if (slash + 1 < path.size()) {
+    names_.created(path.substr(0, slash + 1), path.substr(slash + 1));
+  }
 }
 
 bool LinuxFileSystem::file_exists(const std::string& path) {
@@ -372,6 +374,7 @@ bool LinuxFileSystem::write_file(const std::string& path, std::string_view bytes
     ::unlink(temp.c_str());
     return false;
   }
+  note_made(target);
   return true;
 }
 
@@ -421,6 +424,7 @@ bool LinuxFileSystem::write_private_file(const std::string& path, std::string_vi
   struct stat st;
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && st.st_nlink == 1 &&
             ::fchmod(fd, 0600) == 0 && ::ftruncate(fd, 0) == 0 && write_all(fd, bytes.data(), bytes.size());
+  note_made(*m);
   return (::close(fd) == 0) && ok;
 }
 
@@ -429,6 +433,7 @@ bool LinuxFileSystem::append_file(const std::string& path, std::string_view byte
   if (!m) return false;
   int fd = ::open(m->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return false;
+  note_made(*m);
   bool ok = write_all(fd, bytes.data(), bytes.size());
   return (::close(fd) == 0) && ok;
 }
@@ -451,6 +456,7 @@ std::unique_ptr<WriteStream> LinuxFileSystem::open_write(const std::string& path
   if (!m) return nullptr;
   int fd = open_for_writing(*m);
   if (fd < 0) return nullptr;
+  note_made(*m);
   return std::make_unique<FdWriteStream>(fd);
 }
 
@@ -515,7 +521,9 @@ bool LinuxFileSystem::remove_file(const std::string& path) {
 
 bool LinuxFileSystem::create_dir(const std::string& path) {
   auto m = map(path);
-  return m && ::mkdir(m->c_str(), 0755) == 0;
+  if (!m || ::mkdir(m->c_str(), 0755) != 0) return false;
+  note_made(*m);
+  return true;
 }
 
 bool LinuxFileSystem::create_dirs(const std::string& path) {
@@ -529,7 +537,10 @@ bool LinuxFileSystem::create_dirs(const std::string& path) {
   for (std::size_t i = 1; i <= p.size(); ++i) {
     if (i == p.size() || p[i] == '/') {
       std::string prefix = p.substr(0, i);
-      if (::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) return false;
+      if (::mkdir(prefix.c_str(), 0755) == 0)
+        note_made(prefix);
+      else if (errno != EEXIST)
+        return false;
     }
   }
   return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -550,12 +561,16 @@ bool LinuxFileSystem::copy_file(const std::string& from, const std::string& to) 
   // while the copy is made is not replaced either.
   struct stat st;
   if (::lstat(native.c_str(), &st) == 0) return false;
-  return copy_over_at(AT_FDCWD, *source, AT_FDCWD, native, true, true);
+  if (!copy_over_at(AT_FDCWD, *source, AT_FDCWD, native, true, true)) return false;
+  note_made(native);
+  return true;
 }
 
 bool LinuxFileSystem::rename(const std::string& from, const std::string& to) {
   auto a = map(from);
   auto b = map(to);
+  // Not told to the index of names: a rename takes a name away as well,
+  // so the folder is read again at its next look-up.
   return a && b && ::renameat2(AT_FDCWD, a->c_str(), AT_FDCWD, b->c_str(), RENAME_NOREPLACE) == 0;
 }
 

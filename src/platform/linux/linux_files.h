@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/linux/folder_name_index.h"
 
 namespace parelia::platform {
 
@@ -21,6 +22,13 @@ class LinuxFileSystem : public FileSystem {
   // and ".." below a drive or share are resolved by name and stop at its
   // root. Returns nullopt for a drive or server that is not mapped.
   std::optional<std::string> map(const std::string& path) const;
+
+  // What is known of the names of folders met so far, for every look-up of
+  // a name in another case (open folders use it too).
+  FolderNameIndex& names() const { return names_; }
+  // Tells the index of names that an operation made (or may have made) the
+  // entry at the mapped path `native`.
+  void note_made(const std::string& native) const;
 
   // Told when a name matched several entries without regard to case: the
   // name as asked for and the entry taken.
@@ -72,6 +80,7 @@ class LinuxFileSystem : public FileSystem {
   std::string native_path(const std::string& path) override;
 
  private:
+  mutable FolderNameIndex names_;
   std::string workspace_base_;  // the temporary folder the workspace was made in
   std::string workspace_;       // without a trailing separator
 };

@@ -258,7 +258,10 @@ bool flush_file_system_at(int dir) { return ::syncfs(dir) == 0 && flush_to_disk(
 bool LinuxFileSystem::replace_with_copy(const std::string& from, const std::string& to) {
   auto source = map(from);
   auto target = map(to);
-  return source && target && copy_over_at(AT_FDCWD, *source, AT_FDCWD, without_trailing_slash(*target), false, true);
+  if (!source || !target || !copy_over_at(AT_FDCWD, *source, AT_FDCWD, without_trailing_slash(*target), false, true))
+    return false;
+  note_made(*target);
+  return true;
 }
 
 bool LinuxFileSystem::move_file(const std::string& from, const std::string& to) {
@@ -267,6 +270,7 @@ bool LinuxFileSystem::move_file(const std::string& from, const std::string& to) 
   if (!a || !b) return false;
   const std::string source = without_trailing_slash(*a);
   const std::string target = without_trailing_slash(*b);
+  // Not told to the index of names: a move takes a name away as well.
   if (rename_no_replace(source, target)) return true;
   return errno == EXDEV && move_by_copy(source, target);
 }

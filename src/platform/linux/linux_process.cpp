@@ -3,6 +3,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <glib-unix.h>
 #include <glib.h>
@@ -13,6 +14,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <type_traits>
 
 namespace parelia::platform {
 
@@ -75,27 +77,69 @@ bool LinuxProcess::create_marker(const std::string& name) {
   return true;
 }
 
+namespace {
+
+// The few calls of libX11 a broadcast makes. The library is opened when the
+// first broadcast is sent, so that a run that sends none (and a machine
+// without X11) never loads it.
+struct X11Calls {
+  Display* (*open_display)(const char*) = nullptr;
+  Atom (*intern_atom)(Display*, const char*, Bool) = nullptr;
+  Status (*query_tree)(Display*, Window, Window*, Window*, Window**, unsigned int*) = nullptr;
+  Status (*send_event)(Display*, Window, Bool, long, XEvent*) = nullptr;
+  int (*free)(void*) = nullptr;
+  int (*sync)(Display*, Bool) = nullptr;
+  int (*close_display)(Display*) = nullptr;
+  bool complete() const {
+    return open_display && intern_atom && query_tree && send_event && free && sync && close_display;
+  }
+};
+
+const X11Calls& x11_calls() {
+  static const X11Calls calls = [] {
+    X11Calls c;
+    void* library = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return c;
+    auto take = [library](const char* name, auto& function) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
+    };
+    take("XOpenDisplay", c.open_display);
+    take("XInternAtom", c.intern_atom);
+    take("XQueryTree", c.query_tree);
+    take("XSendEvent", c.send_event);
+    take("XFree", c.free);
+    take("XSync", c.sync);
+    take("XCloseDisplay", c.close_display);
+    return c;
+  }();
+  return calls;
+}
+
+}  // namespace
+
 void LinuxProcess::broadcast(const std::string& name) {
   const char* display_name = std::getenv("DISPLAY");
   if (!display_name || !*display_name) return;
-  Display* display = XOpenDisplay(nullptr);
+  const X11Calls& x = x11_calls();
+  if (!x.complete()) return;
+  Display* display = x.open_display(nullptr);
   if (!display) return;
-  Atom message = XInternAtom(display, name.c_str(), False);
+  Atom message = x.intern_atom(display, name.c_str(), False);
   Window root = DefaultRootWindow(display), parent, *children = nullptr;
   unsigned int count = 0;
-  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+  if (x.query_tree(display, root, &root, &parent, &children, &count)) {
     for (unsigned int i = 0; i < count; ++i) {
       XEvent event{};
       event.xclient.type = ClientMessage;
       event.xclient.window = children[i];
       event.xclient.message_type = message;
       event.xclient.format = 32;
-      XSendEvent(display, children[i], False, NoEventMask, &event);
+      x.send_event(display, children[i], False, NoEventMask, &event);
     }
-    if (children) XFree(children);
+    if (children) x.free(children);
   }
-  XSync(display, False);
-  XCloseDisplay(display);
+  x.sync(display, False);
+  x.close_display(display);
 }
 
 bool LinuxProcess::open_document(const std::string& path) {
