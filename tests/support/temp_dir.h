@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,19 @@ namespace parelia::testing {
 class TempDir {
  public:
   TempDir() {
+#ifdef _WIN32
+    // No mkdtemp: a fresh name is tried until one is made.
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 1000 && path_.empty(); ++attempt) {
+      auto candidate = std::filesystem::temp_directory_path() /
+                       ("parelia-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(++counter));
+      std::error_code failed;
+      if (std::filesystem::create_directory(candidate, failed)) path_ = candidate.string();
+    }
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "parelia-test-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data()) ? pattern : std::string{};
+#endif
     path_ += '/';
   }
   ~TempDir() {
