@@ -66,7 +66,8 @@ TEST(WindowsFiles, ReadOnlyFileIsNotWrittenUntilItsAttributesAreCleared) {
   EXPECT_EQ(files.read_file(path), "old");
 
   ASSERT_TRUE(files.clear_attributes(path));
-  EXPECT_EQ(attributes_of(path), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+  // Wine reports every plain file as ARCHIVE; what matters is that nothing else is left.
+  EXPECT_EQ(attributes_of(path) & ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE), 0u);
   EXPECT_TRUE(files.write_file(path, "new"));
   EXPECT_EQ(files.read_file(path), "new");
   EXPECT_FALSE(files.clear_attributes(dir / "missing.txt"));
@@ -195,12 +196,16 @@ TEST(WindowsOpenFolder, WalkActsRelativeToTheFolderAndRefusesASwappedInJunction)
   EXPECT_FALSE(files.file_exists(dir / "strom\\podpriecinok\\c.txt"));
 
   // The listed folder is moved away and a junction to another tree put in
-  // its place: the walk does not enter it.
+  // its place (where the system cannot make one, as under Wine, another
+  // folder): the walk does not enter it.
   ASSERT_TRUE(files.rename(dir / "strom\\podpriecinok", dir / "presunuty"));
-  if (!make_junction(dir / "strom\\podpriecinok", dir / "inde")) GTEST_SKIP() << "no junctions on this system";
+  const bool junction = make_junction(dir / "strom\\podpriecinok", dir / "inde");
+  if (!junction) ASSERT_TRUE(files.create_dirs(dir / "strom\\podpriecinok"));
   EXPECT_EQ(root->open_folder(listed), nullptr);
-  EXPECT_FALSE(root->remove_folder("podpriecinok"));
-  EXPECT_TRUE(root->remove_file("podpriecinok"));  // the junction itself
+  if (junction) {
+    EXPECT_FALSE(root->remove_folder("podpriecinok"));
+    EXPECT_TRUE(root->remove_file("podpriecinok"));  // the junction itself
+  }
   EXPECT_EQ(files.read_file(dir / "inde\\cudzi.txt"), "not ours");
 }
 

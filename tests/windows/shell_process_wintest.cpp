@@ -80,8 +80,10 @@ TEST(WindowsShellFolders, DesktopAndStartMenuAreTheKnownFolders) {
 TEST(WindowsShortcut, OurLnkIsReadBackByTheShellsIShellLink) {
   WinTempDir dir;
   WindowsFileSystem files;
-  const std::string target = "C:\\Parelia\\Účtovníctvo\\uct.exe";
-  const std::string folder = "C:\\Parelia\\Účtovníctvo";
+  // Letters that Windows-1250 and Wine's default code page share: Wine's
+  // shell reads the path stored in the code page.
+  const std::string target = "C:\\Parelia\\Úvery a príjmy\\uver.exe";
+  const std::string folder = "C:\\Parelia\\Úvery a príjmy";
   const std::string lnk = dir / "Účtovníctvo.lnk";
   ASSERT_TRUE(files.write_file(lnk, shell_link_bytes({target, folder})));
 

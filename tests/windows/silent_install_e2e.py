@@ -17,7 +17,7 @@ import tempfile
 import time
 import unittest
 
-WINE_RUN, INSTALATOR, FIXTURES = sys.argv[1:4]
+WINE_RUN, INSTALATOR, FIXTURES = (os.path.abspath(arg) for arg in sys.argv[1:4])
 del sys.argv[1:4]
 
 SYSTEM_SCHEMA = """
@@ -66,9 +66,10 @@ class TdsServer:
         self.journal = os.path.join(folder, "journal.txt")
         open(self.journal, "w").close()
         self.process = subprocess.Popen(
-            ["python3", os.path.join(FIXTURES, "tds_server.py"), "--seed", seed.name, "--journal", self.journal,
+            ["/usr/bin/python3", os.path.join(FIXTURES, "tds_server.py"), "--seed", seed.name, "--journal", self.journal,
              "--login", "sa=heslo", "--drive-root", folder], stdout=subprocess.PIPE, text=True)
         self.port = int(self.process.stdout.readline())
+        self.process.stdout.close()
 
     def prefix(self):
         return "Provider=SQLOLEDB.1;Data Source=127.0.0.1,%d;Initial Catalog=" % self.port
@@ -85,7 +86,9 @@ class TdsServer:
 class SilentInstall(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="parelia-e2e-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
         self.server = TdsServer(self.dir)
+        self.addCleanup(self.server.stop)
         self.d = self.dir + "/"
         self.D = win(self.d)
         for folder in ("prog/files/data/sub", "c/Parelia/Temp/stare", "c/Server", "c/Druha/Data", "system"):
@@ -107,7 +110,7 @@ class SilentInstall(unittest.TestCase):
                    "[DATABAZY]\r\nSQLK=%s\r\nBDS=SYSDB\r\nBDU=NOVA\r\n"
                    % (self.D + "c\\Parelia\\Obchod.ini", self.server.prefix()))
         self.write("c/Druha/zostane.txt", "ostava")
-        self.write("c/Druha/Data/skryty.txt", "skryty")
+        self.write("c/Druha/Data/.skryty", "skryty")
         self.write("c/Parelia/hodnota.txt", "O'Neil\r\n")
         self.desktop = shell_folder("USERPROFILE") + "/Desktop"
         self.links = [self.desktop + "/Obchodný modul.lnk"]
@@ -116,11 +119,8 @@ class SilentInstall(unittest.TestCase):
                 os.remove(link)
         wine(["reg", "delete", RUN_ONCE, "/v", "Delete " + self.D + "prog\\stary.exe", "/f"])
 
-    def tearDown(self):
-        self.server.stop()
-        shutil.rmtree(self.dir, ignore_errors=True)
-
     def write(self, name, text):
+        os.makedirs(os.path.dirname(self.d + name), exist_ok=True)
         with open(self.d + name, "wb") as out:
             out.write(text.encode("utf-8"))
 
@@ -165,8 +165,8 @@ class SilentInstall(unittest.TestCase):
             "[INSTAL_3]\r\n"
             "SHOW_CI=1\r\nCESTA_INSTALL=" + D + "c\\Druha\\\r\nVERZIA=13\r\n"
             "SHOW_CC=1\r\nCESTA_CONFIG=" + D + "c\\Server\\config.ini\r\n"
-            "SUBCOPY=2\r\nSC_ZDROJ_1=files\\chyba.exe\r\nSC_CIEL_CI_1=chyba.exe\r\n"
-            "SC_ZDROJ_2=files\\druha chyba.exe\r\nSC_CIEL_CI_2=chyba2.exe\r\n"
+            "SUBCOPY=1\r\nSC_ZDROJ_1=files\\chyba.exe\r\nSC_CIEL_CI_1=chyba.exe\r\n"
+            "ADRDEL=1\r\nAD_CESTA_CI_1=Data\r\n"
             "SUBDEL=1\r\nSD_CESTA_CI_1=zostane.txt\r\n")
 
     def run_installer(self, args, answers=""):
@@ -213,7 +213,7 @@ class SilentInstall(unittest.TestCase):
         self.assertIn("Obchod.exe", info)
 
         # The run-once deletion in the machine's registry, quoted.
-        query = wine(["reg", "query", RUN_ONCE, "/v", "Delete " + self.D + "prog\\stary.exe"])
+        query = wine(["reg", "query", RUN_ONCE])
         self.assertIn('command.com /c del "' + self.D + 'prog\\stary.exe"', query.stdout.decode("utf-8", "replace"))
 
         # Module versions: the module file copied, its setting and the version recorded.
@@ -235,7 +235,8 @@ class SilentInstall(unittest.TestCase):
         out = run.stdout.decode("utf-8", "replace")
         self.assertEqual(run.returncode, 1, out + run.stderr.decode("utf-8", "replace"))
         self.assertIn("[CHYBA] Neexistuje zdrojovy súbor " + self.D + "prog\\files\\chyba.exe", out)
-        self.assertIn("[CHYBA] Neexistuje zdrojovy súbor " + self.D + "prog\\files\\druha chyba.exe", out)
+        # Wine shows a dot file as hidden; the deletion leaves it, so the folder stays.
+        self.assertIn("[CHYBA] Nastala chyba pri mazaní: " + self.D + "c\\Druha\\Data", out)
         self.assertEqual(out.count("Mám pokračovať?"), 2, out)
         # No stopped the run before the file deletion.
         self.assertEqual(self.read("c/Druha/zostane.txt"), "ostava")

@@ -74,17 +74,34 @@ bool mark_deleted(HANDLE handle) {
   return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
-// Renames the open entry `handle` to `to` inside the folder `folder`.
-bool rename_in(HANDLE handle, HANDLE folder, const std::string& to, bool replace) {
-  const std::wstring name = win::widen(to);
-  if (!plain_name(name)) return false;
+bool set_rename(HANDLE handle, HANDLE root, const std::wstring& name, bool replace) {
   std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
   auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
   info->ReplaceIfExists = replace;
-  info->RootDirectory = folder;
+  info->RootDirectory = root;
   info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
   std::copy(name.begin(), name.end(), info->FileName);
   return SetFileInformationByHandle(handle, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
+}
+
+// Renames the open entry `handle` to `to` inside the folder `folder`:
+// relative to the folder handle; where the system does not take a rename
+// relative to a handle (Wine), to the name under the path the folder handle
+// has now, which names the same folder whatever was renamed meanwhile.
+bool rename_in(HANDLE handle, HANDLE folder, const std::string& to, bool replace) {
+  const std::wstring name = win::widen(to);
+  if (!plain_name(name)) return false;
+  if (set_rename(handle, folder, name, replace)) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS || error == ERROR_ACCESS_DENIED) return false;
+  std::wstring path(32768, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(folder, path.data(), static_cast<DWORD>(path.size()),
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length == 0 || length >= path.size()) return false;
+  path.resize(length);
+  // "\\?\C:\..." is the NT path "\??\C:\...".
+  if (path.compare(0, 4, L"\\\\?\\") == 0) path[1] = L'?';
+  return set_rename(handle, nullptr, path + L"\\" + name, replace);
 }
 
 std::string temp_name() {

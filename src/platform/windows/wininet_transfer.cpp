@@ -65,6 +65,32 @@ class EventPacer {
   std::int64_t last_ = 0;
 };
 
+// The size the server reports for `name` ("SIZE", answered "213 <bytes>");
+// -1 when it reports none.
+std::int64_t remote_size(HINTERNET connection, const std::string& name) {
+  if (!FtpCommandW(connection, FALSE, FTP_TRANSFER_TYPE_BINARY, (L"SIZE " + win::widen(name)).c_str(), 0, nullptr))
+    return -1;
+  DWORD error = 0;
+  wchar_t reply[512];
+  DWORD length = 512;
+  if (!InternetGetLastResponseInfoW(&error, reply, &length)) return -1;
+  const std::wstring text(reply, wcsnlen(reply, 512));
+  const auto at = text.rfind(L"213 ");
+  if (at != std::wstring::npos) {
+    try {
+      return std::stoll(text.substr(at + 4));
+    } catch (...) {
+    }
+  }
+  // Some clients hand over a reply meant for an earlier command: the
+  // listing of the one name says the size too.
+  WIN32_FIND_DATAW found;
+  HINTERNET find = FtpFindFirstFileW(connection, win::widen(name).c_str(), &found, INTERNET_FLAG_RELOAD, 0);
+  if (!find) return -1;
+  InternetCloseHandle(find);
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow);
+}
+
 }  // namespace
 
 bool PumpedTask::run(const std::function<bool()>& task, const std::function<bool(const std::string&)>& consume,
@@ -174,15 +200,14 @@ bool WinInetFtpClient::get(const std::string& name, WriteStream& out) {
   bool output_failed = false;
   const bool ok = task_.run(
       [&] {
+        // The size is asked for first: the control connection is busy
+        // while the file is open.
+        const std::int64_t known = remote_size(static_cast<HINTERNET>(connection_), name);
         HINTERNET file = FtpOpenFileW(static_cast<HINTERNET>(connection_), win::widen(name).c_str(), GENERIC_READ,
                                       FTP_TRANSFER_TYPE_BINARY | INTERNET_FLAG_RELOAD, 0);
         if (!file) return false;
-        DWORD high = 0;
-        const DWORD low = FtpGetFileSize(file, &high);
-        size = low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR
-                   ? -1
-                   : static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
         task_.cancel_with(file);
+        size = known;
         // Tells the caller the size before the first block arrives.
         const bool read = task_.deliver(std::string{}) && read_all(file, task_);
         close(task_.take_cancel_handle());
@@ -222,6 +247,9 @@ void WinInetFtpClient::quit() {
 }
 
 void WinInetFtpClient::drop_connection() {
+  // Goodbye first on a healthy connection; closing the handle alone may
+  // just close the socket.
+  if (connection_ && !task_.aborted()) FtpCommandW(static_cast<HINTERNET>(connection_), FALSE, FTP_TRANSFER_TYPE_BINARY, L"QUIT", 0, nullptr);
   close(connection_);
   connection_ = nullptr;
   quit_requested_ = false;
