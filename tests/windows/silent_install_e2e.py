@@ -84,6 +84,18 @@ class TdsServer:
 
 
 class SilentInstall(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # One Wine session for the whole test: a new session runs the
+        # run-once entries of the registry (and removes them) before the
+        # test could read them back.
+        wine(["cmd", "/c", "rem"])
+        subprocess.run(["wineserver", "-p", "300"], env=wine_env())
+
+    @classmethod
+    def tearDownClass(cls):
+        subprocess.run(["wineserver", "-p", "3"], env=wine_env())
+
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="parelia-e2e-")
         self.addCleanup(shutil.rmtree, self.dir, True)
@@ -110,7 +122,7 @@ class SilentInstall(unittest.TestCase):
                    "[DATABAZY]\r\nSQLK=%s\r\nBDS=SYSDB\r\nBDU=NOVA\r\n"
                    % (self.D + "c\\Parelia\\Obchod.ini", self.server.prefix()))
         self.write("c/Druha/zostane.txt", "ostava")
-        self.write("c/Druha/Data/.skryty", "skryty")
+        self.write("c/Druha/Data/skryty.txt", "skryty")
         self.write("c/Parelia/hodnota.txt", "O'Neil\r\n")
         self.desktop = shell_folder("USERPROFILE") + "/Desktop"
         self.links = [self.desktop + "/Obchodný modul.lnk"]
@@ -134,7 +146,7 @@ class SilentInstall(unittest.TestCase):
             "[SETUP]\r\nINST_MOD=111\r\nINSTALACIA=1\r\nNAZOV_OKNA=Inštalácia Parelia\r\n"
             "SQL_SERVER=" + self.server.prefix() + "\r\nSQL_USER=sa\r\nSQL_PASS=heslo\r\nSUBOR_SUBVYP=vypis.txt\r\n"
             "[INSTAL_1]\r\nNAZOV=Účtovníctvo\r\n"
-            "SHOW_CI=1\r\nCESTA_INSTALL=" + D + "c\\Parelia\r\nSHOW_CS=1\r\nCESTA_SERVER=" + D + "c\\Server\\\r\n"
+            "SHOW_CI=1\r\nCESTA_INSTALL=" + D + "c\\Parelia\\\r\nSHOW_CS=1\r\nCESTA_SERVER=" + D + "c\\Server\\\r\n"
             "SHOW_CC=1\r\nCESTA_CONFIG=" + D + "c\\Server\\config.ini\r\nVERZIA=12\r\nSHOW_SS=1\r\nSHOW_SV=1\r\n"
             "REGEDIT=1\r\nRE_TYP_1=1\r\nRE_SUB_CP_1=stary.exe\r\n"
             "SUBDEL=1\r\nSD_CESTA_CI_1=Data\\zbytocny.txt\r\n"
@@ -157,11 +169,12 @@ class SilentInstall(unittest.TestCase):
             "DBEDIT=1\r\nDE_NAME_1=NOVA\r\nDE_EXPOC_1=1\r\n"
             "DE_EX_1_1_1=CREATE TABLE PARAM (ID INTEGER, HODNOTA TEXT);\r\n"
             "DE_EX_1_1_2=INSERT INTO PARAM VALUES (1, 'stara'), (2, 'stara');\r\n"
-            "KDEDIT=1\r\nKE_DB=BDU\r\nKE_TYP_1=5\r\nKE_VST_1=hodnota.txt\r\n"
-            "KE_EX1_1=UPDATE PARAM SET HODNOTA =§WHERE ID = 2\r\n"
-            "SUBVYP=1\r\nSV_KE_S_1=INSTAL_2\r\nSV_KE_P_1=1\r\n"
+            "KDEDIT=2\r\nKE_DB=BDU\r\nKE_TYP_1=1\r\nKE_EX1_1=UPDATE PARAM SET HODNOTA =§WHERE ID = 1\r\n"
+            "KE_TYP_2=5\r\nKE_VST_2=hodnota.txt\r\nKE_EX1_2=UPDATE PARAM SET HODNOTA =§WHERE ID = 2\r\n"
+            "SUBVYP=1\r\nSV_KE_S_1=INSTAL_2\r\nSV_KE_P_1=1,2\r\n"
             "[INSTAL_2]\r\nKE_DB=BDU\r\nNAZOV=Parametre\r\n"
-            "KE_NAZ_1=Meno\r\nKE_VST_1=SELECT HODNOTA AS VSTUP FROM PARAM WHERE ID = 2\r\n"
+            "KE_NAZ_1=Počet\r\nKE_VST_1=SELECT HODNOTA AS VSTUP FROM PARAM WHERE ID = 1\r\n"
+            "KE_NAZ_2=Meno\r\nKE_VST_2=SELECT HODNOTA AS VSTUP FROM PARAM WHERE ID = 2\r\n"
             "[INSTAL_3]\r\n"
             "SHOW_CI=1\r\nCESTA_INSTALL=" + D + "c\\Druha\\\r\nVERZIA=13\r\n"
             "SHOW_CC=1\r\nCESTA_CONFIG=" + D + "c\\Server\\config.ini\r\n"
@@ -214,7 +227,8 @@ class SilentInstall(unittest.TestCase):
 
         # The run-once deletion in the machine's registry, quoted.
         query = wine(["reg", "query", RUN_ONCE])
-        self.assertIn('command.com /c del "' + self.D + 'prog\\stary.exe"', query.stdout.decode("utf-8", "replace"))
+        self.assertIn('command.com /c del "' + self.D + 'prog\\stary.exe"', query.stdout.decode("utf-8", "replace"),
+                      self.read("run.log"))
 
         # Module versions: the module file copied, its setting and the version recorded.
         self.assertEqual(self.read("c/Parelia/obchod.dll"), "nova verzia")
@@ -225,18 +239,21 @@ class SilentInstall(unittest.TestCase):
         # Database steps and the listing.
         journal = self.server.statements()
         self.assertIn("master\tCREATE DATABASE NOVA", journal)
+        self.assertIn("NOVA\tUPDATE PARAM SET HODNOTA = 0 WHERE ID = 1", journal)
         self.assertIn("NOVA\tUPDATE PARAM SET HODNOTA = 'O''Neil' WHERE ID = 2", journal)
         self.assertIn("O'Neil", self.read("c/Parelia/vypis.txt"))
 
         self.assertIn("Koniec, stav 0", log)
 
     def test_failing_run_answers_the_prompts_and_ends_with_1(self):
+        # Hidden, so the folder deletion leaves it and the folder stays.
+        wine(["attrib", "+h", self.D + "c\\Druha\\Data\\skryty.txt"])
         run = self.run_installer(["111", "3"], "a\nn\n")
         out = run.stdout.decode("utf-8", "replace")
         self.assertEqual(run.returncode, 1, out + run.stderr.decode("utf-8", "replace"))
         self.assertIn("[CHYBA] Neexistuje zdrojovy súbor " + self.D + "prog\\files\\chyba.exe", out)
-        # Wine shows a dot file as hidden; the deletion leaves it, so the folder stays.
-        self.assertIn("[CHYBA] Nastala chyba pri mazaní: " + self.D + "c\\Druha\\Data", out)
+        self.assertIn("[CHYBA] Nastala chyba pri mazaní: " + self.D + "c\\Druha\\Data", out,
+                      str(list(os.walk(self.d + "c/Druha"))) + self.read("run.log"))
         self.assertEqual(out.count("Mám pokračovať?"), 2, out)
         # No stopped the run before the file deletion.
         self.assertEqual(self.read("c/Druha/zostane.txt"), "ostava")

@@ -92,9 +92,15 @@ bool WindowsConsoleUi::read_byte(char& c) {
   for (;;) {
     if (cancelled_ || !usable(in_)) return false;
     // A pipe is polled, so that the pump runs while the answer is awaited.
-    if (GetFileType(in_) == FILE_TYPE_PIPE) {
+    if (GetFileType(in_) == FILE_TYPE_PIPE && !blocking_pipe_) {
       DWORD available = 0;
-      if (!PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr)) return false;  // closed
+      if (!PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr)) {
+        // A closed pipe ends the input; a pipe that cannot be peeked at (a
+        // host pipe under Wine) is read as it comes.
+        if (GetLastError() == ERROR_BROKEN_PIPE) return false;
+        blocking_pipe_ = true;
+        continue;
+      }
       if (available == 0) {
         if (pump_) pump_(); else Sleep(20);
         continue;

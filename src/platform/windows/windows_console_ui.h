@@ -66,6 +66,7 @@ class WindowsConsoleUi : public UserInterface {
   std::string title_ = "Inštalátor";
   std::function<void()> pump_;
   bool cancelled_ = false;
+  bool blocking_pipe_ = false;
   bool progress_active_ = false;
   bool progress_drawn_ = false;
   int progress_percent_ = 0;
