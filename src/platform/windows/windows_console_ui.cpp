@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "lib/console_progress.h"
 #include "platform/windows/win_text.h"
 
 namespace parelia::platform {
 namespace {
-
-constexpr int kBarCells = 20;
 
 bool is_console(HANDLE handle) {
   DWORD mode = 0;
@@ -20,16 +19,6 @@ int console_columns(HANDLE handle) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (GetConsoleScreenBufferInfo(handle, &info)) return info.srWindow.Right - info.srWindow.Left + 1;
   return 80;
-}
-
-std::string fit(const std::string& text, int columns) {
-  int count = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (count == columns) return text.substr(0, i);
-    ++count;
-  }
-  return text;
 }
 
 }  // namespace
@@ -175,11 +164,7 @@ void WindowsConsoleUi::clear_progress() {
 
 void WindowsConsoleUi::draw_progress() {
   if (!progress_active_) return;
-  const int filled = progress_percent_ * kBarCells / 100;
-  std::string line = "\r[" + std::string(filled, '#') + std::string(kBarCells - filled, '.') + "] ";
-  const std::string percent = std::to_string(progress_percent_) + " %";
-  line += std::string(5 - std::min<std::size_t>(percent.size(), 5), ' ') + percent + " ";
-  line += fit(progress_text_, std::max(0, console_columns(err_) - kBarCells - 10));
+  const std::string line = "\r" + console_progress_line(progress_percent_, progress_text_, console_columns(err_));
   write(err_, line);
   progress_drawn_ = true;
 }
