@@ -8,13 +8,17 @@
 # ours / xcopy (below 1 means we are faster).
 #
 # Usage: bench/copy_bench_windows.sh [ROUNDS] (default 5). Builds the Windows
-# program in Release into build-bench-windows/.
+# program in Release into build-bench-windows/, or takes the one of the build
+# folder named by PARELIA_BENCH_BUILD as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds="${1:-5}"
-build=build-bench-windows
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-posix.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target instalator >/dev/null
+build="${PARELIA_BENCH_BUILD:-}"
+if [ -z "$build" ]; then
+  build=build-bench-windows
+  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-posix.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j2 --target instalator >/dev/null
+fi
 
 work="$(realpath "$build")/copy-bench"
 data="$work/full/data"
@@ -55,7 +59,7 @@ cp "$build/instalator.exe" "$work/empty/instalator.exe"
 export WINEPREFIX="$work/wine-prefix" PARELIA_LOG="$work/instalator.log"
 run() { scripts/wine-run "$@"; }
 run cmd /c rem >/dev/null 2>&1  # makes the prefix outside the timing
-wineserver -p 60 # one Wine server for every round, as for a user's session
+wineserver -p 60 || true  # one Wine server for every round, as in a user's session
 
 # Wall milliseconds of a command run in folder $1.
 measure() {

@@ -262,6 +262,13 @@ class SilentInstall(unittest.TestCase):
         self.assertLess(log.index("-> Áno"), log.index("-> Nie"))
         self.assertIn("Koniec, stav 1", log)
 
+    def test_wizard_mode_says_the_window_is_missing_and_exits_2(self):
+        run = self.run_installer(["11", "1"])
+        out = run.stdout.decode("utf-8", "replace")
+        self.assertEqual(run.returncode, 2, out)
+        self.assertIn("[Inštalátor] Okno sprievodcu inštaláciou nie je v tejto verzii pre Windows k dispozícii.", out)
+        self.assertFalse(os.path.exists(self.d + "c/Parelia/Bin"))
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
