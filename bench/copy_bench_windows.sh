@@ -57,7 +57,8 @@ cp "$build/instalator.exe" "$work/full/instalator.exe"
 cp "$build/instalator.exe" "$work/empty/instalator.exe"
 
 export WINEPREFIX="$work/wine-prefix" PARELIA_LOG="$work/instalator.log"
-run() { scripts/wine-run "$@"; }
+wine_run="$(pwd)/scripts/wine-run"
+run() { "$wine_run" "$@"; }
 run cmd /c rem >/dev/null 2>&1  # makes the prefix outside the timing
 wineserver -p 60 || true  # one Wine server for every round, as in a user's session
 
@@ -77,12 +78,12 @@ full=(); empty=(); xcopy=(); blank=()
 for ((i = 0; i < rounds; i++)); do
   rm -rf "$work/out-ours" "$work/out-empty" "$work/out-xcopy"
   sync
-  empty+=("$(measure "$work/empty" scripts/wine-run "$work/empty/instalator.exe" 111)")
-  blank+=("$(measure "$work" scripts/wine-run cmd /c rem)")
+  empty+=("$(measure "$work/empty" "$wine_run" "$work/empty/instalator.exe" 111)")
+  blank+=("$(measure "$work" "$wine_run" cmd /c rem)")
   sync
-  full+=("$(measure "$work/full" scripts/wine-run "$work/full/instalator.exe" 111)")
+  full+=("$(measure "$work/full" "$wine_run" "$work/full/instalator.exe" 111)")
   sync
-  xcopy+=("$(measure "$work" scripts/wine-run xcopy /E /I /Q "$(win "$data")" "$(win "$work/out-xcopy")")")
+  xcopy+=("$(measure "$work" "$wine_run" xcopy /E /I /Q "$(win "$data")" "$(win "$work/out-xcopy")")")
   diff -r "$work/out-ours" "$work/out-xcopy" >/dev/null || { echo "bench: the copies differ"; exit 1; }
 done
 rm -rf "$work/out-ours" "$work/out-empty" "$work/out-xcopy"

@@ -87,8 +87,9 @@ void THlavne_okno::FormShow() {
 
 void THlavne_okno::Nastav_Okno(std::uint8_t page) {
   if (page != 0) state_.current_page = page;
-  // The silent run writes no page.
-  if (state_.application_mode > 100) return;
+  // The silent run writes no page. Mode 255 (stop) is no silent run: the
+  // wizard that ends shows how it ended.
+  if (state_.application_mode > 100 && state_.application_mode != 255) return;
   const std::string shown = parts_.pages ? parts_.pages->write_page(state_.current_page) : std::string{};
   if (!shown.empty()) Otvor_Stranku(shown, 3);
   if (window_) window_->repaint();

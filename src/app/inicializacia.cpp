@@ -9,6 +9,7 @@
 #include "app/workspace.h"
 #include "lib/ini_file.h"
 #include "lib/profile_ini.h"
+#include "lib/text_case.h"
 #include "wizard/definition_file.h"
 
 namespace parelia {
@@ -45,6 +46,15 @@ bool accepted_on_command_line(std::uint8_t mode) {
 
 bool accepted_in_definition_file(std::uint8_t mode) {
   return mode != 22 && mode != 23 && accepted_on_command_line(mode);
+}
+
+// The silent run has nobody to choose another installation: one that the
+// definition file does not describe would run no step and look installed.
+bool installation_exists(IniFile& ini, std::int32_t n) {
+  const std::string wanted = definition::installation_section(n);
+  for (const std::string& section : ini.read_sections())
+    if (equals_ignore_case(section, wanted)) return true;
+  return false;
 }
 
 bool is_one_of(std::uint8_t mode, std::initializer_list<int> modes) {
@@ -100,6 +110,9 @@ bool THlavne_okno::Inicializacia() {
       const std::uint8_t mode = state_.application_mode;
       if (is_one_of(mode, {10, 11, 30, 31, 40, 111}) && state_.installation_number == 0)
         state_.installation_number = definition::instalacia(ini);
+      if (mode == 111 && !installation_exists(ini, state_.installation_number))
+        return fail_start("Inštalácia číslo " + std::to_string(state_.installation_number) +
+                          " neexistuje. Program sa nespustí.");
       if (is_one_of(mode, {10, 30, 40}) && !build_installations_list()) return false;
       if (is_one_of(mode, {20, 21, 22, 23})) state_.installation_number = 1;
       read_presentation_keys();

@@ -1,20 +1,35 @@
 #include "engine/config_value.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-#include "lib/profile_ini.h"
 
 namespace parelia {
 namespace {
 
 constexpr const char* kMark = "§";
 
+// Decimal digits with an optional sign, blanks around them allowed, within
+// 32 bits. No "$" or "0x" hexadecimal: a statement gets the number the user
+// typed, never a different reading of it.
 std::optional<std::string> whole_number(const std::string& input) {
-  const auto value = parse_profile_integer(input);
-  if (!value) return std::nullopt;
-  return std::to_string(*value);
+  const auto first = input.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::nullopt;
+  const auto last = input.find_last_not_of(" \t");
+  std::size_t i = first;
+  const bool negative = input[i] == '-';
+  if (input[i] == '-' || input[i] == '+') ++i;
+  if (i > last) return std::nullopt;
+  std::int64_t value = 0;
+  for (; i <= last; ++i) {
+    if (input[i] < '0' || input[i] > '9') return std::nullopt;
+    value = value * 10 + (input[i] - '0');
+    if (value > 0x80000000ll) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value > 0x7FFFFFFF) return std::nullopt;
+  return std::to_string(value);
 }
 
 // A decimal number written with a comma (or a first "."), as a Slovak
@@ -39,10 +54,15 @@ std::optional<std::string> decimal_number(std::string input) {
     }
   }
   if (!digits) return std::nullopt;
+  // A number beyond the range of a double is none: "inf" must never reach
+  // a statement.
   const double value = std::strtod(text.c_str(), nullptr);
   if (!std::isfinite(value)) return std::nullopt;
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.3f", std::round(value * 1000.0) / 1000.0);
+  // From 10^12 on a double holds no thousandths to round, and scaling it by
+  // 1000 would lose digits it does hold (or overflow).
+  const double rounded = std::fabs(value) < 1e12 ? std::round(value * 1000.0) / 1000.0 : value;
+  char buffer[400];  // the largest double has 309 digits
+  std::snprintf(buffer, sizeof buffer, "%.3f", rounded);
   std::string out = buffer;
   while (out.back() == '0') out.pop_back();
   if (out.back() == '.') out.pop_back();

@@ -8,9 +8,11 @@
 namespace parelia {
 
 // The substitution value of `input` for an item of type `type`:
-//   1     " " + whole number in decimal + " "
+//   1     " " + whole number in decimal + " " (decimal digits with an
+//         optional sign only, within 32 bits)
 //   2     " " + decimal number (first "." read as the decimal comma, rounded
-//         to three decimals, "." as separator, no trailing zeros) + " "
+//         to three decimals, "." as separator, no trailing zeros) + " "; a
+//         number beyond the range of a double is none
 //   other " '" + the text with every apostrophe doubled + "' " (3 and 4 are
 //         texts; 5, a text read from a file, and unknown types are treated
 //         the same way so that no input ever reaches a statement unquoted)

@@ -25,6 +25,8 @@ class EngineHost {
   // that the window holds back wizard presses and closing meanwhile.
   virtual void run_begins() {}
   virtual void run_ends() {}
+  // A line in the run's log only: why a run ended that shows nothing else.
+  virtual void log(const std::string& text) { (void)text; }
 };
 
 }  // namespace parelia

@@ -24,6 +24,10 @@ bool has_base_folder(ScriptRun& run, const std::string& code) {
   return !trim_blanks(run.base_folder(code)).empty();
 }
 
+bool unknown_base_folder(ScriptRun& run, const std::string& code) {
+  return run.ask_continue(file_texts::folder_error(run.base_folder(code)));
+}
+
 std::string key_path(ScriptRun& run, const ChosenKey& key, bool dot_is_base) {
   if (!has_base_folder(run, key.code)) return {};
   if (dot_is_base && key.value == ".") return run.base_folder(key.code);

@@ -49,6 +49,12 @@ std::optional<ChosenKey> first_set_key(ScriptRun& run, std::initializer_list<Pat
 // current folder.
 bool has_base_folder(ScriptRun& run, const std::string& code);
 
+// An item below an unknown installation or server folder failed: nothing is
+// made relative to the current folder, the folder prompt is asked (as for a
+// folder that cannot be made) and the failure flag set. False when the user
+// stops the run.
+bool unknown_base_folder(ScriptRun& run, const std::string& code);
+
 // The path `key` names: its base folder followed by its value; with
 // `dot_is_base` the value "." names the base folder itself. Empty when the
 // base folder is not known.

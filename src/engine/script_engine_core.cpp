@@ -47,9 +47,14 @@ bool ScriptEngineCore::Instaluj(const std::string& source_dir, bool detailed) {
   services_.host.progress_line(detailed ? "Pripravujem proces" : "Vykonávam proces");
   try {
     run_script(run);
-  } catch (...) {
-    // Errors that no step handled end the run silently as a failure.
+  } catch (const std::exception& e) {
+    // Errors that no step handled end the run as a failure, without a word
+    // on screen; the log keeps the reason.
     run.set_failed();
+    services_.host.log(std::string("Inštalácia sa skončila chybou: ") + e.what());
+  } catch (...) {
+    run.set_failed();
+    services_.host.log("Inštalácia sa skončila neznámou chybou.");
   }
   final_processing(run);
   return !run.failed();
@@ -99,6 +104,8 @@ bool ScriptEngineCore::execute(ScriptRun& run, const std::vector<std::string>& s
       if (std::string_view(family->name()) == "ADRCOPY" && state_.show_server_path != 0 &&
           !ensure_folder(services_.files, state_.server_path, false)) {
         run.set_failed();
+        services_.host.log("Serverová zložka " + state_.server_path +
+                           " neexistuje. Inštalácia sa skončila chybou.");
         return false;
       }
     }

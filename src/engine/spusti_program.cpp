@@ -23,6 +23,11 @@ bool Spusti_Program(EngineServices& services, const std::string& path, const std
       return false;
     }
     while (!start.program->wait(kWaitSliceMs)) services.clock.process_pending();
+    // A document that no application could open has not been started.
+    if (start.program->failed_to_start()) {
+      services.ui.message_box("", "Chyba spustenia " + path, platform::MessageKind::information);
+      return false;
+    }
     return true;
   } catch (const std::exception&) {
     services.ui.message_box("", "Chyba spustenia " + path, platform::MessageKind::information);

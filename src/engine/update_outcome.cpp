@@ -15,10 +15,13 @@ namespace parelia {
 void record_update_outcome(ScriptRun& run) {
   InstallerState& state = run.state();
   EngineServices& services = run.services();
-  if (!run.failed()) {
-    services.config.Edituj_IniConfig("UPDATE", "FTP_VERZIA", std::to_string(state.manifest_version));
-    services.config.Edituj_IniConfig("UPDATE", "FTP_DATUM", short_date(services.clock.unix_time()));
-  }
+  // An update whose version could not be recorded would be offered again
+  // as if it had never been installed: the row says it failed. The date
+  // without its version would say nothing, so it is not written then.
+  if (!run.failed() &&
+      !(services.config.Edituj_IniConfig("UPDATE", "FTP_VERZIA", std::to_string(state.manifest_version)) &&
+        services.config.Edituj_IniConfig("UPDATE", "FTP_DATUM", short_date(services.clock.unix_time()))))
+    run.set_failed();
   try {
     Oznac_update(state, services.config, services.bkd,
                  run.failed() ? kUpdateFailed : kUpdateInstalled);

@@ -98,6 +98,8 @@ std::vector<ConnectionKeyword> split_connection_string(const std::string& text) 
 }
 
 std::string with_catalogue(const std::string& prefix, const std::string& database) {
+  // No catalogue: the string names its own, or none at all.
+  if (database.empty()) return prefix;
   // An ODBC prefix goes to the driver as it stands: the name is braced as
   // the driver reads it.
   if (names_a_driver(split_connection_string(prefix))) {

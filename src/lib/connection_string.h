@@ -51,7 +51,7 @@ OdbcLogin to_odbc_connection(const std::string& text, const std::string& user,
 // quote or a brace or has blanks at either end: the name can only ever be
 // the catalogue, never further keywords. An ODBC prefix ("DRIVER=" or
 // "DSN=") gets the name braced as quote_odbc_value does; a name holding "};"
-// then throws SqlError.
+// then throws SqlError. An empty name adds nothing to either form.
 std::string with_catalogue(const std::string& prefix, const std::string& database);
 
 // Quotes an ODBC value with braces when it needs it (';', braces, blanks at

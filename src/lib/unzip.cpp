@@ -202,8 +202,9 @@ void TUnZip::extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header
 
   std::uint32_t crc = 0;
   bool check_crc = false;
+  bool program = false;
   try {
-    check_crc = decode_entry(in, header, name, *out, crc);
+    check_crc = decode_entry(in, header, name, *out, crc, program);
   } catch (const zip::TargetWriteError&) {
     // An incomplete file must not pass for an extracted one.
     out.reset();
@@ -223,6 +224,14 @@ void TUnZip::extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header
     files_.remove_file(target);
     return;
   }
+  // Archives made on the system carry no permissions; a program in them is
+  // known by its first bytes, and must be able to run once unpacked.
+  if (program && !out->allow_owner_execute()) {
+    out.reset();
+    files_.remove_file(target);
+    report(zip::msg::io_error(zip::msg::kAccessDenied));
+    return;
+  }
   if (!out->close()) {
     files_.remove_file(target);
     report(zip::msg::io_error(zip::msg::kDiskFull));
@@ -233,7 +242,7 @@ void TUnZip::extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header
 
 bool TUnZip::decode_entry(zip::ArchiveInput& in, const zip::LocalHeader& header,
                           const std::string& name, platform::WriteStream& target,
-                          std::uint32_t& crc) {
+                          std::uint32_t& crc, bool& program) {
   said_for_entry_.clear();
   const zip::MessageSink sink = [this](const std::string& m) {
     // A damaged stream can repeat a message thousands of times; one box
@@ -291,6 +300,7 @@ bool TUnZip::decode_entry(zip::ArchiveInput& in, const zip::LocalHeader& header,
   in.skip(data.remaining());
   output.flush();
   crc = output.crc();
+  program = output.begins_like_program();
   return check_crc;
 }
 

@@ -89,9 +89,10 @@ class TUnZip {
   void extract_entry(zip::ArchiveInput& in, const zip::LocalHeader& header,
                      const std::string& name, const std::string& target_dir);
   // Decodes the entry's data into `target`. Returns false when the CRC is
-  // not to be checked (unknown method, tables not allocated).
+  // not to be checked (unknown method, tables not allocated). `program`
+  // tells whether the data begin as a program file does.
   bool decode_entry(zip::ArchiveInput& in, const zip::LocalHeader& header, const std::string& name,
-                    platform::WriteStream& target, std::uint32_t& crc);
+                    platform::WriteStream& target, std::uint32_t& crc, bool& program);
 
   platform::FileSystem& files_;
   platform::UserInterface& ui_;

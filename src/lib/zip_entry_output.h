@@ -47,6 +47,10 @@ class EntryOutput {
   // The finished CRC-32 of every byte decoded so far.
   std::uint32_t crc() const { return ~crc32_update(crc_, buffer_, pos_); }
 
+  // True when the bytes flushed so far begin as a program file does: an ELF
+  // header or a "#!" interpreter line.
+  bool begins_like_program() const { return begins_like_program_; }
+
   // Writes the buffered bytes to the target. Throws TargetWriteError.
   void flush();
 
@@ -56,6 +60,7 @@ class EntryOutput {
   std::size_t pos_ = 0;
   std::uint64_t flushed_ = 0;
   std::uint32_t crc_ = kCrcInitial;  // register over the flushed bytes
+  bool begins_like_program_ = false;
 };
 
 }  // namespace parelia::zip

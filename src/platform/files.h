@@ -47,6 +47,9 @@ class WriteStream {
   virtual bool write(const void* data, std::size_t size) = 0;
   // Flushes and closes; returns false when the data did not reach the disk.
   virtual bool close() = 0;
+  // Lets the file's owner run it as a program (the owner's execute bit);
+  // before close(). Returns false when that could not be given.
+  virtual bool allow_owner_execute() { return true; }
 };
 
 // Held while a file is read, changed and written back by one writer;
@@ -71,6 +74,10 @@ class CopyTarget {
   virtual bool replace_with_copy(const std::string& from, const std::string& name) = 0;
   // clear_attributes(folder + name).
   virtual bool clear_attributes(const std::string& name) = 0;
+  // Puts the copies made so far on the disk (each is complete under its
+  // name already; this makes them survive a crash of the machine). False
+  // when that failed.
+  virtual bool finish() { return true; }
 };
 
 class FileSystem {
@@ -151,10 +158,12 @@ class FileSystem {
   // Removes the link `path` itself (a dangling one too); false when `path`
   // is not a link or cannot be removed.
   virtual bool remove_link(const std::string& path) { (void)path; return false; }
-  // Copies `from` to `to` so that a failure leaves `to` as it was: an
-  // existing `to` is replaced in one step by a complete copy written beside
-  // it and renamed into place; a new `to` is made exclusively and removed
-  // again when the copy fails. A read-only `to` or a folder is not replaced
+  // Copies `from` to `to` so that `to` never holds part of a file, even
+  // when the program is killed: the copy is written to a hidden name beside
+  // `to`, flushed to the disk and renamed into place, and the folder is
+  // flushed. An existing `to` is replaced in one step; a `to` that did not
+  // exist is only taken while it is free, so a file that appears there
+  // meanwhile stays (false). A read-only `to` or a folder is not replaced
   // (false); a link planted at `to` is replaced, never written through. The
   // copy keeps the source's permission bits and modification time.
   virtual bool replace_with_copy(const std::string& from, const std::string& to) {
@@ -186,7 +195,9 @@ class FileSystem {
   virtual bool create_dir(const std::string& path) = 0;       // one level
   virtual bool create_dirs(const std::string& path) = 0;      // with all missing parents
   virtual bool remove_dir(const std::string& path) = 0;       // only when empty
-  virtual bool copy_file(const std::string& from, const std::string& to) = 0;  // fails when `to` exists
+  // Fails when `to` exists or appears while the copy is made; written
+  // beside `to` and renamed into place as replace_with_copy does.
+  virtual bool copy_file(const std::string& from, const std::string& to) = 0;
   virtual bool rename(const std::string& from, const std::string& to) = 0;  // fails when `to` exists
 
   // The temporary workspace, with a trailing separator: a folder of this

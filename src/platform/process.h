@@ -18,6 +18,10 @@ class RunningProgram {
   // Waits at most `ms` milliseconds for the program to end. Returns true
   // once it has ended (also on every later call).
   virtual bool wait(std::uint32_t ms) = 0;
+  // After the end: true when what was started could not do its work after
+  // all, which is only known then (a document that no application could
+  // open). A program's own exit status never counts.
+  virtual bool failed_to_start() { return false; }
 };
 
 // The outcome of starting a program: the program, or the system's text of
@@ -48,12 +52,15 @@ class Process {
 
   // Starts the program file `path` (a path on the disk) with `arguments`
   // exactly as given, no shell in between, in the current folder. A file
+  // that is no program (a document) is opened with the desktop's default
+  // application instead, and that opening is what is waited for. A program
   // that cannot be executed is a failure.
   virtual ProgramStart start_program(const std::string& path,
                                      const std::vector<std::string>& arguments) = 0;
 
-  // Opens a document with the desktop's default application.
-  // Returns false when it could not be started.
+  // Opens a file as the desktop does, without waiting: a program is
+  // started, a document is opened with its default application. Returns
+  // false when neither could be started.
   virtual bool open_document(const std::string& path) = 0;
 
   // Registers what to do when the process is asked to terminate (SIGTERM,

@@ -36,6 +36,12 @@ class Registry {
   // when the store cannot be written or the names cannot be stored.
   virtual bool write_value(RegistryHive hive, const std::string& key, const std::string& name,
                            const std::string& value) = 0;
+  // Where the values of `hive` are kept, for telling a person which store
+  // could not be written; empty when it has no name of its own.
+  virtual std::string store_path(RegistryHive hive) {
+    (void)hive;
+    return {};
+  }
 };
 
 }  // namespace parelia::platform

@@ -13,6 +13,14 @@ class OnlineUpdate {
   // after every message was shown (or without one when the installer was
   // replaced and the program is closing, application_mode 255).
   virtual bool Prepare_from_ftp() = 0;
+
+  // How the last Prepare_from_ftp that returned false ended.
+  enum class Stop {
+    failed,       // something went wrong: the error page
+    not_needed,   // the installed system is up to date: nothing failed
+    handed_over,  // a new installer runs in our place and this window closes
+  };
+  virtual Stop stop_reason() const { return Stop::failed; }
 };
 
 }  // namespace parelia

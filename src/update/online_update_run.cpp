@@ -45,6 +45,7 @@ std::int32_t registre_part(const std::string& value) {
 void OnlineUpdateRun::tell(const std::string& text) { p_.ui.message_box("", text); }
 
 bool OnlineUpdateRun::Prepare_from_ftp() {
+  stop_ = Stop::failed;
   try {
     const std::string folder = p_.window.GetTempDir(true);
     if (folder.empty()) {
@@ -63,14 +64,20 @@ bool OnlineUpdateRun::Prepare_from_ftp() {
     if (manifest.empty() || !p_.files.file_exists(manifest)) return false;
     IniFile ini(p_.files, manifest);
 
-    if (ini.read_integer("INSTALL_UPD", "VERZIA", 0) > kInstallerVersion) {
+    // Every build reports the same installer version, so a program that a
+    // replacement started (mode 23) would find the same offer and replace
+    // itself again for ever: it goes on with the update instead.
+    if (state_.application_mode != 23 && ini.read_integer("INSTALL_UPD", "VERZIA", 0) > kInstallerVersion) {
       state_.progress_text = "Aktualizujem inštalačný modul";
       p_.window.Nastav_Okno(5);
       p_.window.wait_with_messages(1500);
       if (!Aktualizuj_instalator(state_.definition_file_path, manifest)) return false;
       // The new program is starting and this window closes: nothing more
       // to fetch here.
-      if (state_.application_mode == 255) return false;
+      if (state_.application_mode == 255) {
+        stop_ = Stop::handed_over;
+        return false;
+      }
     }
 
     if (state_.system_version <= kVersionKnownAbove && !read_system_version()) return false;
@@ -93,6 +100,7 @@ bool OnlineUpdateRun::Prepare_from_ftp() {
     } else {
       tell(kNotNeeded);
       state_.application_mode = 255;
+      stop_ = Stop::not_needed;
       return false;
     }
     const std::string package = ini.read_string(section, key);

@@ -40,6 +40,7 @@ class OnlineUpdateRun : public OnlineUpdate {
   // version stayed unknown, the manifest names no package for it) the user
   // is told why and the result is false.
   bool Prepare_from_ftp() override;
+  Stop stop_reason() const override { return stop_; }
 
   // Applies the manifest's edits of `definition_file`, then, when the
   // manifest names an installer package holding install.exe, puts that
@@ -60,6 +61,7 @@ class OnlineUpdateRun : public OnlineUpdate {
 
   InstallerState& state_;
   Parts p_;
+  Stop stop_ = Stop::failed;
 };
 
 }  // namespace parelia

@@ -202,7 +202,12 @@ void WizardNavigation::online_update() {
   host_.Nastav_Okno(5);
   host_.repaint();
   host_.wait_with_messages(1500);
-  if (!update_ || !update_->Prepare_from_ftp()) return host_.Nastav_Okno(6);
+  if (!update_ || !update_->Prepare_from_ftp()) {
+    const OnlineUpdate::Stop stop = update_ ? update_->stop_reason() : OnlineUpdate::Stop::failed;
+    // After a hand-over the window is closing; an up-to-date system is no failure.
+    if (stop == OnlineUpdate::Stop::handed_over) return;
+    return host_.Nastav_Okno(stop == OnlineUpdate::Stop::not_needed ? 7 : 6);
+  }
   state_.definition_file.reset();
   if (!files_.file_exists(state_.definition_file_path)) {
     state_.definition_file_open = false;

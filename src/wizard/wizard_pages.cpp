@@ -192,7 +192,7 @@ std::string progress(const InstallerState& s) {
   return std::string(kTitleRow) +
          "<FONT SIZE=\"3\"><CENTER>PRIEBEH</CENTER></FONT></TD></TR><TR height=60%><TD TR VALIGN=CENTER>"
          "<FONT SIZE=\"1\">" +
-         s.progress_text + "</FONT></TD></TR><TR width=100% height=20%><TD></TD></TR></TABLE>";
+         html_escape(s.progress_text) + "</FONT></TD></TR><TR width=100% height=20%><TD></TD></TR></TABLE>";
 }
 
 std::string result_title() {

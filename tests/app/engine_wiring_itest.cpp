@@ -65,7 +65,7 @@ TEST(EngineWiring, SilentRunPreparesTheParametersBeforeTheEngine) {
 TEST(EngineWiring, AnErrorOfTheRunIsShownAndFailsTheSilentRun) {
   HostedApp h;
   h.app.with_window = false;
-  h.app.definition("[SETUP]\r\nINST_MOD=111\r\n");
+  h.app.definition("[SETUP]\r\nINST_MOD=111\r\n[INSTAL_1]\r\n");
   h.during = [](EngineHost&) { throw std::runtime_error("databáza neodpovedá"); };
   EXPECT_EQ(h.app.run(h.parts()), kExitRunFailed);
   EXPECT_EQ(h.app.ui.texts(), std::vector<std::string>{"Nastala neočakávaná chyba: databáza neodpovedá"});

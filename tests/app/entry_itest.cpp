@@ -128,7 +128,7 @@ TEST(Entry, SilentModeRunsTheEngineWithoutAWindow) {
   for (bool engine_result : {true, false}) {
     AppHarness app;
     app.with_window = false;
-    app.definition("[SETUP]\r\nINST_MOD=111\r\nINSTALACIA=3\r\n");
+    app.definition("[SETUP]\r\nINST_MOD=111\r\nINSTALACIA=3\r\n[INSTAL_3]\r\n");
     RecordingEngine engine;
     engine.result = engine_result;
     RecordingPages pages;
@@ -145,7 +145,7 @@ TEST(Entry, SilentModeRunsTheEngineWithoutAWindow) {
 TEST(Entry, SilentModeWithoutAnEngineIsNoSuccess) {
   AppHarness app;
   app.with_window = false;
-  app.definition("[SETUP]\r\nINST_MOD=111\r\n");
+  app.definition("[SETUP]\r\nINST_MOD=111\r\n[INSTAL_1]\r\n");
   EXPECT_EQ(app.run(), kExitRunFailed);
 }
 

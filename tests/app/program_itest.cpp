@@ -42,7 +42,7 @@ TEST(Program, StartUpFailuresSpeakSlovakAndEndWithStatusTwo) {
 
 TEST(Program, SilentModeEndsWithoutAWindow) {
   Installation inst(kOnTerminal);
-  inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=111\r\n");
+  inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=111\r\n[INSTAL_1]\r\n");
   ChildProcess run = inst.start({});
   EXPECT_EQ(run.wait(), 0);  // an installation without steps succeeds
   EXPECT_EQ(run.out(), "");
@@ -51,7 +51,7 @@ TEST(Program, SilentModeEndsWithoutAWindow) {
 
 TEST(Program, RunningSystemIsFoundAndNoEndsQuietly) {
   Installation inst(kOnTerminal);
-  inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=111\r\n");
+  inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=111\r\n[INSTAL_1]\r\n");
   // Another process (this test) holds the business system's marker.
   std::filesystem::create_directories(inst.dir / "run/parelia");
   const std::string marker = inst.dir / "run/parelia/Obchodný modul systému Parela.lock";
@@ -96,7 +96,7 @@ TEST(Program, ModeNumbersNeverWrapIntoAnotherMode) {
 
 TEST(Program, OtherUsersFilesInTheTemporaryFolderAreNeitherObstacleNorLoss) {
   Installation inst(kOnTerminal);
-  inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=111\r\n");
+  inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=111\r\n[INSTAL_1]\r\n");
   // Every page-file number taken, and files that match the clean-up patterns.
   std::vector<std::string> theirs = {"report~final.lng", "notes~1.hlp", "old.lk~999"};
   for (int n = 1; n <= 255; ++n) theirs.push_back("a.lk~" + std::to_string(n));
@@ -117,7 +117,7 @@ TEST(Program, OtherUsersFilesInTheTemporaryFolderAreNeitherObstacleNorLoss) {
 
 TEST(Program, TheLogIsTheUsersAlone) {
   Installation inst(kOnTerminal);
-  inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=111\r\n");
+  inst.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=111\r\n[INSTAL_1]\r\n");
   for (bool existing : {false, true}) {
     if (existing) ::chmod((inst.dir / "run.log").c_str(), 0644);  // left open by an older run
     ChildProcess run = inst.start({});
@@ -150,7 +150,7 @@ TEST(Program, HelpAndVersionAnswerOnStandardOutput) {
 TEST(Program, OfTwoSpellingsOfAFileTheFirstInByteOrderIsTakenAndLogged) {
   Installation inst(kOnTerminal);
   // Neither is spelt as the program asks ("instalator.INI").
-  inst.dir.write("prog/INSTALATOR.INI", "[SETUP]\r\nINST_MOD=111\r\n");
+  inst.dir.write("prog/INSTALATOR.INI", "[SETUP]\r\nINST_MOD=111\r\n[INSTAL_1]\r\n");
   inst.dir.write("prog/instalator.ini", "[SETUP]\r\nINST_MOD=12\r\n");
   ChildProcess run = inst.start({});
   EXPECT_EQ(run.wait(), 0);

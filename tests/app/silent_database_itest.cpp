@@ -11,12 +11,14 @@
 namespace parelia::testing {
 namespace {
 
-std::string definition(const Installation& inst, const TdsServer& server) {
+// `listing` is the listing file's name; `listing_place` how SHOW_SV finds it.
+std::string definition(const Installation& inst, const TdsServer& server, const std::string& listing,
+                       const std::string& listing_place) {
   return "[SETUP]\r\nNAZOV_OKNA=Inštalácia Parelia\r\nSQL_SERVER=" + server.prefix() +
-         "\r\nSQL_USER=sa\r\nSQL_PASS=heslo\r\nSUBOR_SUBVYP=vypis.txt\r\n"
+         "\r\nSQL_USER=sa\r\nSQL_PASS=heslo\r\nSUBOR_SUBVYP=" + listing + "\r\n"
          "[INSTAL_1]\r\nNAZOV=Databáza\r\nSHOW_CI=1\r\nCESTA_INSTALL=" + inst.dir / "install/" +
          "\r\nSHOW_CC=1\r\nCESTA_CONFIG=" + inst.dir / "system.ini" +
-         "\r\nSHOW_SS=1\r\nSHOW_SV=1\r\n"
+         "\r\nSHOW_SS=1\r\nSHOW_SV=" + listing_place + "\r\n"
          // The composed connection: the pieces follow user, password and server.
          "DBCREATE=1\r\nDC_CONECT_1=Provider=SQLOLEDB.1;Application Name=\r\n"
          "DC_CONECT_SU_1=;Workstation ID=\r\nDC_CONECT_SP_1=;\r\nDC_CONECT_SS_1=master\r\n"
@@ -33,9 +35,10 @@ std::string definition(const Installation& inst, const TdsServer& server) {
 }
 
 struct SilentDatabaseRun {
-  explicit SilentDatabaseRun(const TdsFaults& faults = {})
+  explicit SilentDatabaseRun(const TdsFaults& faults = {}, const std::string& listing = "vypis.txt",
+                             const std::string& listing_place = "1")
       : server(TdsServer::kSystemSchema, {{"sa", "heslo"}}, faults), inst(kOnTerminal) {
-    inst.dir.write("prog/instalator.INI", utf8_to_cp1250(definition(inst, server)));
+    inst.dir.write("prog/instalator.INI", utf8_to_cp1250(definition(inst, server, listing, listing_place)));
     inst.dir.write("system.ini", "[DATABAZY]\r\nSQLK=" + server.prefix() + "\r\nBDS=SYSDB\r\nBDU=NOVA\r\n");
     inst.dir.write("install/hodnota.txt", "O'Neil\r\n");
   }
@@ -73,7 +76,7 @@ TEST(SilentDatabaseRun, CreatesEditsWritesAndListsTheConfiguration) {
 }
 
 TEST(SilentDatabaseRun, AServerGoneHalfWayEndsOnTheErrorPageWithoutHanging) {
-  SilentDatabaseRun s({{}, "UPDATE PARAM"});
+  SilentDatabaseRun s(TdsFaults{{}, "UPDATE PARAM"});
   // Yes at the first prompt, then the end of the input answers No.
   ChildProcess run = s.inst.start({"111", "1"}, "a\n");
   EXPECT_EQ(run.wait(std::chrono::seconds(60)), 1) << run.out() << run.err();
@@ -86,6 +89,15 @@ TEST(SilentDatabaseRun, AServerGoneHalfWayEndsOnTheErrorPageWithoutHanging) {
   ASSERT_FALSE(statements.empty());
   EXPECT_EQ(statements.back(), "UPDATE PARAM SET HODNOTA = 0 WHERE ID = 1");
   EXPECT_FALSE(s.inst.dir.exists("install/vypis.txt"));
+}
+
+TEST(SilentDatabaseRun, AListingFileOnAFullDiskEndsOnTheErrorPage) {
+  // Every write to /dev/full fails as on a disk without free space.
+  SilentDatabaseRun s(TdsFaults{}, "/dev/full", "3");
+  ChildProcess run = s.inst.start({"111", "1"}, "a\n");
+  EXPECT_EQ(run.wait(std::chrono::seconds(60)), 1) << run.out() << run.err();
+  EXPECT_EQ(run.out(), "[CHYBA] Nastala chyba pri vytváraní súboru /dev/full. Mám pokračovať?\n");
+  EXPECT_EQ(s.server.statements().back(), "SELECT HODNOTA AS VSTUP FROM PARAM WHERE ID = 2");
 }
 
 }  // namespace

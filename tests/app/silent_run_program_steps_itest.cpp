@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "lib/ini_file.h"
 #include "support/installation.h"
 #include "support/lnkinfo.h"
@@ -63,6 +67,50 @@ TEST(SilentRunProgramSteps, ProgramsIniShortcutsAndRegistryEndToEnd) {
   EXPECT_EQ(store.read_string("Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "Delete " + old),
             "command.com /c del \"" + old + "\"");
   EXPECT_NE(inst.dir.read("run.log").find("Neexistuje spúšťaný súbor"), std::string::npos);
+}
+
+// Files that are no programs are opened as the desktop opens them: a
+// stand-in for xdg-open placed first on PATH records what it was given. EXERUN
+// waits for the opening; SUBRUN starts a program itself and opens a document.
+TEST(SilentRunProgramSteps, DocumentsOpenWithTheDesktopsApplicationAndProgramsStart) {
+  Installation inst(kOnTerminal);
+  const std::string prog = inst.dir / "prog/";
+  const std::string journal = inst.dir / "journal.txt";
+  const std::string opener = inst.dir.write("bin/xdg-open",
+                                            "#!/bin/sh\ncase \"$1\" in *chyba*) exit 4;; esac\nsleep 0.3\n"
+                                            "echo \"opened $1\" >> \"$JOURNAL\"\n");
+  ::chmod(opener.c_str(), 0755);
+  inst.extra_env["PATH"] = inst.dir / "bin:" + std::getenv("PATH");
+  inst.extra_env["JOURNAL"] = journal;
+  inst.dir.write("prog/navod.txt", "a document");
+  inst.dir.write("prog/chyba.txt", "no application opens it");
+  // Marked executable, as on a drive that marks every file so, yet no program.
+  ::chmod(inst.dir.write("prog/vsetko-x.txt", "plain text").c_str(), 0755);
+  ::chmod(inst.dir.write("prog/potom.sh", "#!/bin/sh\necho after >> \"$JOURNAL\"\n").c_str(), 0755);
+  ::chmod(inst.dir.write("prog/nastroj.sh", "#!/bin/sh\necho \"tool $0\" >> \"$JOURNAL\"\n").c_str(), 0755);
+  inst.dir.write("prog/citajma.txt", "opened by SUBRUN");
+  inst.dir.write("prog/instalator.INI",
+                 "[SETUP]\r\nINST_MOD=111\r\n[INSTAL_1]\r\n"
+                 "EXERUN=4\r\nER_SUB_1=navod.txt\r\nER_SUB_2=vsetko-x.txt\r\nER_SUB_3=potom.sh\r\n"
+                 "ER_SUB_4=chyba.txt\r\n"
+                 "SUBRUN=2\r\nSR_SUB_1=nastroj.sh\r\nSR_SUB_2=citajma.txt\r\n");
+
+  ChildProcess run = inst.start();
+  // The document no application could open fails the run with the launch message.
+  EXPECT_EQ(run.wait(std::chrono::seconds(60)), 1) << run.out() << run.err();
+  EXPECT_NE(run.out().find("Chyba spustenia " + prog + "chyba.txt"), std::string::npos) << run.out();
+  // SUBRUN does not wait: its two starts are looked for a while.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (inst.dir.read("journal.txt").find("citajma") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const std::string seen = inst.dir.read("journal.txt");
+  // The documents were opened one after the other, each before the next step.
+  EXPECT_EQ(seen.substr(0, seen.find("tool")),
+            "opened " + prog + "navod.txt\nopened " + prog + "vsetko-x.txt\nafter\n")
+      << seen;
+  EXPECT_NE(seen.find("tool " + prog + "nastroj.sh\n"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("opened " + prog + "citajma.txt\n"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("chyba"), std::string::npos) << seen;
 }
 
 }  // namespace

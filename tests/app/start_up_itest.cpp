@@ -54,7 +54,10 @@ TEST(Inicializacia, ModesAndArguments) {
       {"bad mode and no definition file", {"12"}, nullptr, false, 255, 0, kWrongMode},
       {"INST_MOD=22", {}, "[SETUP]\r\nINST_MOD=22\r\n", false, 255, 0, kWrongMode},
       {"no INST_MOD", {}, "[SETUP]\r\n", false, 255, 0, kWrongMode},
-      {"INST_MOD=0x6F", {}, "[SETUP]\r\nINST_MOD=0x6F\r\nINSTALACIA=4\r\n", true, 111, 4, nullptr},
+      {"INST_MOD=0x6F", {}, "[SETUP]\r\nINST_MOD=0x6F\r\nINSTALACIA=4\r\n[INSTAL_4]\r\n", true, 111, 4, nullptr},
+      // A silent run has nobody to choose another installation.
+      {"mode 111, no such installation", {"111", "4"}, kThreeInstallations, false, 255, 0,
+       "Inštalácia číslo 4 neexistuje. Program sa nespustí."},
       {"INSTALACIE=256", {}, "[SETUP]\r\nINST_MOD=10\r\nINSTALACIE=256\r\n", false, 255, 0, kNoInstallations},
       {"none visible", {"30"}, "[SETUP]\r\nINSTALACIE=1\r\n[INSTAL_1]\r\nVISIBLE=0\r\n", false, 255, 0,
        kNoInstallations},

@@ -117,6 +117,41 @@ KE_EX1_3=UPDATE PARAM SET HODNOTA =§WHERE ID = 3
   }
 }
 
+TEST(KdEdit, NumbersAreDecimalAndFinite) {
+  struct Case {
+    int type;
+    std::string input;
+    std::string statement;  // empty: "not a number" and nothing runs
+  };
+  const Case cases[] = {
+      {1, "$FF", ""},
+      {1, "0x10", ""},
+      {2, "1" + std::string(309, '0'), ""},
+      {2, "1" + std::string(20, '0'), "UPDATE PARAM SET HODNOTA = 100000000000000000000 WHERE ID = 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    TdsServer server(kConfigData, {{"sa", "heslo"}});
+    DbStepsEnv env(server, {{"BDU", "KONFIG"}});
+    env.state.config_inputs = inputs({c.input});
+    env.definition("[INSTAL_1]\nKDEDIT=1\nKE_DB=BDU\nKE_TYP_1=" + std::to_string(c.type) +
+                   "\nKE_EX1_1=UPDATE PARAM SET HODNOTA =§WHERE ID = 1\n");
+    env.ui.answers = {true};
+    auto family = make_kdedit_family();
+    const auto outcome = env.run(*family);
+    EXPECT_TRUE(outcome.go_on);
+    if (c.statement.empty()) {
+      EXPECT_TRUE(outcome.failed);
+      EXPECT_EQ(env.ui.texts(),
+                std::vector<std::string>{"Hodnota položky 1: " + c.input + " nie je číslo. Mám pokračovať?"});
+      EXPECT_TRUE(server.statements().empty());
+    } else {
+      EXPECT_FALSE(outcome.failed);
+      EXPECT_EQ(server.statements(), std::vector<std::string>{c.statement});
+    }
+  }
+}
+
 TEST(KdEdit, NothingWithoutTheSqlParametersOrAnUnknownDatabase) {
   TdsServer server(kConfigData, {{"sa", "heslo"}});
   DbStepsEnv env(server, {{"BDU", "KONFIG"}});

@@ -39,8 +39,9 @@ TEST(DirMadeFamily, MakesFoldersBelowTheirBase) {
          EXPECT_FALSE(fs::exists(h.dir / "install"));
          EXPECT_EQ(h.state.server_path, h.dir / "server/");
        }},
-      {"no server folder: the key names nothing", nullptr, "DIR_MADE=1\nDIRMD_CS_1=Temp\nDIRMD_CI_1=I\n", {}, {},
-       true, [](EngineHarness& h) { EXPECT_FALSE(fs::exists(h.dir / "install")); }},
+      {"no server folder: the folder prompt, nothing made", nullptr, "DIR_MADE=1\nDIRMD_CS_1=Temp\nDIRMD_CI_1=I\n",
+       {true}, {"Nastala chyba pri vytváraní zložky:  Mám pokračovať?"}, true,
+       [](EngineHarness& h) { EXPECT_FALSE(fs::exists(h.dir / "install")); }},
       {"a folder that cannot be made, No stops",
        [](EngineHarness& h) { h.dir.write("install/file", ""); },
        "DIR_MADE=2\nDIRMD_CI_1=file\\sub\nDIRMD_CI_2=later\n", {false}, {kNoFolder}, false,
@@ -120,8 +121,10 @@ TEST(SubcopyFamily, CopiesOneFileOverItsDestination) {
        [](EngineHarness& h) { EXPECT_EQ(h.dir.read("tmp/system/a.dll"), "A"); }},
       {"no destination key", source, "SUBCOPY=1\nSC_ZDROJ_1=Data\\a.txt\n", {}, {}, true,
        [](EngineHarness& h) { EXPECT_FALSE(fs::exists(h.dir / "install")); }},
-      {"no server folder: the key names nothing", source, "SUBCOPY=1\nSC_ZDROJ_1=Data\\a.txt\nSC_CIEL_CS_1=a.txt\n",
-       {}, {}, true, [](EngineHarness& h) { EXPECT_FALSE(fs::exists(h.dir / "install")); }},
+      {"no server folder: the folder prompt, No stops, nothing made", source,
+       "SUBCOPY=1\nSC_ZDROJ_1=Data\\a.txt\nSC_CIEL_CS_1=a.txt\n", {false},
+       {"Nastala chyba pri vytváraní zložky:  Mám pokračovať?"}, false,
+       [](EngineHarness& h) { EXPECT_FALSE(fs::exists(h.dir / "install")); }},
       {"'..' goes up, as written",
        [&](EngineHarness& h) {
          source(h);
@@ -166,12 +169,13 @@ TEST(AdrcopyFamily, CopiesThePlainFilesOfAFolder) {
        true, [&](EngineHarness& h) { EXPECT_EQ(names_in(h.dir / "install/Out"), plain); }},
       {"a missing source folder", nullptr, "ADRCOPY=1\nAC_ZDROJ_1=none\\\nAC_CIEL_CI_1=Out\n", {true},
        {"Nastala chyba pri kopírovaní: {dir}prog/none\\ do {dir}install/Out/ Mám pokračovať?"}, true, nullptr},
-      {"an installation folder of blanks only names nothing",
+      {"an installation folder of blanks only: the folder prompt, nothing made",
        [](EngineHarness& h) {
          package(h);
          h.state.install_path = "   ";
        },
-       "ADRCOPY=1\nAC_ZDROJ_1=pkg\\\nAC_CIEL_CI_1=Out\n", {}, {}, true, nullptr},
+       "ADRCOPY=1\nAC_ZDROJ_1=pkg\\\nAC_CIEL_CI_1=Out\n", {false},
+       {"Nastala chyba pri vytváraní zložky:     Mám pokračovať?"}, false, nullptr},
       {"no destination key", package, "ADRCOPY=1\nAC_ZDROJ_1=pkg\\\n", {}, {}, true,
        [](EngineHarness& h) { EXPECT_FALSE(fs::exists(h.dir / "install")); }},
       {"a read-only file at the destination, Yes goes on with the next",
@@ -205,6 +209,10 @@ TEST(SubrenamFamily, RenamesOneFile) {
     EXPECT_EQ(h.dir.read("install/new.txt"), "O");
   };
   run_cases(make_subrenam_family, {
+      {"below an unknown server folder: the folder prompt, nothing renamed", old_file,
+       "SUBRENAM=1\nSR_ZDROJ_CI_1=old.txt\nSR_CIEL_CS_1=new.txt\n", {false},
+       {"Nastala chyba pri vytváraní zložky:  Mám pokračovať?"}, false,
+       [](EngineHarness& h) { EXPECT_EQ(h.dir.read("install/old.txt"), "O"); }},
       {"a new name", old_file, keys, {}, {}, true, renamed},
       {"over an existing file, which is deleted first",
        [&](EngineHarness& h) {
@@ -241,9 +249,6 @@ TEST(SubrenamFamily, RenamesOneFile) {
        },
        keys, {false}, {"Nastala chyba pri premenovávaní: {dir}install/old.txt na {dir}install/new.txt Mám pokračovať?"},
        false, [](EngineHarness& h) { EXPECT_EQ(h.dir.read("install/old.txt"), "O"); }},
-      {"no server folder: the new name is nothing", old_file,
-       "SUBRENAM=1\nSR_ZDROJ_CI_1=old.txt\nSR_CIEL_CS_1=new.txt\n", {}, {}, true,
-       [](EngineHarness& h) { EXPECT_EQ(h.dir.read("install/old.txt"), "O"); }},
       {"in the system folder, by the keys of SUBCOPY",
        [](EngineHarness& h) { h.dir.write("tmp/system/a.dll", "D"); },
        "SUBRENAM=1\nSC_ZDROJ_CW_1=a.dll\nSC_CIEL_CW_1=b.dll\n", {}, {}, true,

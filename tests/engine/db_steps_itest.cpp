@@ -237,6 +237,26 @@ DC_EX_3_1=CREATE TABLE TRETIA (ID INTEGER)
   EXPECT_EQ(env.host.progress_lines[1], "Vytváram databázu príkazom: CREATE TABLE NOVA (ID INTEGER)");
 }
 
+// An ODBC string names its own catalogue; nothing is appended to it.
+TEST(DbCreate, AnOdbcConnectionStringGoesToTheDriverAsItStands) {
+  TdsServer server(kCompanies, {{"sa", "heslo"}});
+  DbStepsEnv env(server);
+  env.state.show_sql = 0;
+  const std::string odbc = "DRIVER=FreeTDS;Server=127.0.0.1;Port=" + std::to_string(server.port()) +
+                           ";TDS_Version=7.4;Database=master";
+  env.definition("[INSTAL_1]\nDBCREATE=1\nDC_CONECT_1=" + odbc +
+                 "\nDC_USER_1=sa\nDC_PASS_1=heslo\nDC_EXPOC_1=1\nDC_EX_1_1=CREATE TABLE NOVA (ID INTEGER)\n");
+  auto family = make_dbcreate_family();
+  const auto outcome = env.run(*family);
+
+  EXPECT_TRUE(outcome.go_on);
+  EXPECT_FALSE(outcome.failed);
+  EXPECT_TRUE(env.ui.shown.empty()) << env.ui.texts().front();
+  const std::vector<JournalEntry> journal = {{"master", "LOGIN sa"}, {"master", "CREATE TABLE NOVA (ID INTEGER)"}};
+  EXPECT_EQ(server.journal(), journal);
+  EXPECT_EQ(env.host.progress_lines.front(), "Pripájam sa na databázu: " + odbc);
+}
+
 // DBRESTORE with the server's drive C: mapped onto the server's own folder,
 // so that the copy of the backup lies where the server reads it.
 class DbRestore : public ::testing::Test {

@@ -147,8 +147,9 @@ TEST(SubdelFamily, DeletesOneFileOrLink) {
          EXPECT_EQ(h.dir.read("target"), "t");
          EXPECT_EQ(mode_of(h.dir / "target"), 0444u);
        }},
-      {"no server folder and no quick launch: nothing relative to the current folder", work_folder,
-       "SUBDEL=2\nSD_CESTA_CS_1=x.lnk\nSD_CESTA_ZR_2=x.lnk\n", {}, {}, true, work_folder_kept},
+      {"no server folder: the folder prompt; no quick launch: nothing; nothing relative to the current folder",
+       work_folder, "SUBDEL=2\nSD_CESTA_CS_1=x.lnk\nSD_CESTA_ZR_2=x.lnk\n", {true},
+       {"Nastala chyba pri vytváraní zložky:  Mám pokračovať?"}, true, work_folder_kept},
       {"the explicit shortcut folder is the value itself",
        [](EngineHarness& h) { h.dir.write("links/p.lnk", ""); }, "SUBDEL=1\nSD_CESTA_ZA_1={dir}links\\p.lnk\n", {},
        {}, true, [](EngineHarness& h) { EXPECT_FALSE(fs::exists(h.dir / "links/p.lnk")); }},

@@ -71,7 +71,8 @@ TEST(IniEditFamily, FilesThatCannotBeEdited) {
        "Neexistuje editovaný súbor {install}app.ini. Editovanie sa nevykoná. Mám pokračovať?", true},
       {"missing file", "IE_SUB_CI_1=none.ini\nIE_POC_1=1",
        "Neexistuje súbor {install}none.ini. Editovanie sa nevykoná. Mám pokračovať?", true},
-      {"no server folder", "IE_SUB_CS_1=app.ini\nIE_POC_1=1", "", false},
+      {"no server folder", "IE_SUB_CS_1=app.ini\nIE_POC_1=1", "Nastala chyba pri vytváraní zložky:  Mám pokračovať?",
+       true},
       {"no file at all", "IE_POC_1=1", "", false},
   };
   for (const auto& c : cases) {

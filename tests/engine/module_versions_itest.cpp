@@ -125,6 +125,35 @@ TEST(ModuleVersions, ReadOnlyFiles) {
   }
 }
 
+// A module INI file that cannot be written loses the settings: the module
+// keeps its old version, so the next update brings them again.
+TEST(ModuleVersions, ASettingsFileThatCannotBeWrittenRecordsNoVersion) {
+  for (const bool go_on : {true, false}) {
+    SCOPED_TRACE(go_on ? "Yes" : "No");
+    EngineHarness h;
+    const std::string module_ini = h.dir.write("obchod/Obchod.ini", "[OBCHOD_UPD]\nPOCET=7\n");
+    ::chmod(module_ini.c_str(), 0444);
+    h.dir.write("system.ini", "[UPDATE]\nOBCHOD_VERZIA=11\nOBCHOD_INISUB=" + module_ini +
+                                  "\nKONSTR_VERZIA=1\nKONSTR_INISUB=" + h.dir / "k.ini" + "\n");
+    h.dir.write("k.ini", "");
+    h.state.config_path = h.dir / "system.ini";
+    h.definition("[INSTAL_1]\nOBCHOD_VERZIA=12\nOBCHOD_POCET=1\nOBCHOD_SEKC_1=DATA\n"
+                 "TLAC_PARAM_1=CESTA\nKONSTR_VERZIA=2\nKONSTR_POCET=1\nKONSTR_SEKC_1=X\n");
+    h.ui.answers = {go_on};
+    auto run = h.make_run();
+
+    EXPECT_EQ(make_module_versions_family()->exec(run->run), go_on);
+    EXPECT_TRUE(run->run.failed());
+    EXPECT_EQ(h.ui.texts(), std::vector<std::string>{"Nastala chyba pri zápise do súboru: " + module_ini +
+                                                     " Mám pokračovať?"});
+    IniFile system(h.files, h.dir / "system.ini");
+    EXPECT_EQ(system.read_string("UPDATE", "OBCHOD_VERZIA"), "11");
+    EXPECT_EQ(h.dir.read("obchod/Obchod.ini"), "[OBCHOD_UPD]\nPOCET=7\n");
+    // Yes goes on with the next module.
+    EXPECT_EQ(system.read_string("UPDATE", "KONSTR_VERZIA"), go_on ? "2" : "1");
+  }
+}
+
 TEST(ModuleVersions, EachModuleWithItsOwnFiles) {
   EngineHarness h;
   std::string system = "[UPDATE]\n";

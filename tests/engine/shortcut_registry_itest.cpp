@@ -111,7 +111,7 @@ TEST(RegeditFamily, RunOnceValueOnlyForAnExistingFileWithTheCommandQuoted) {
   EXPECT_FALSE(r->run.failed());
 }
 
-TEST(RegeditFamily, NothingIsWrittenWithoutTheFileAndAStoreThatCannotBeWrittenEndsTheRun) {
+TEST(RegeditFamily, NothingIsWrittenWithoutTheFileAndAStoreThatCannotBeWrittenAsksToGoOn) {
   EngineHarness h;
   ShellHome home(h);
   h.definition("[INSTAL_1]\nREGEDIT=1\nRE_TYP_1=1\nRE_SUB_CP_1=old.exe\n");
@@ -122,8 +122,16 @@ TEST(RegeditFamily, NothingIsWrittenWithoutTheFileAndAStoreThatCannotBeWrittenEn
   }
   h.dir.write("prog/old.exe", "x");
   h.dir.write("etc", "a file where the store's folder would be");
-  auto r = h.make_run();
-  EXPECT_THROW(make_regedit_family()->exec(r->run), std::runtime_error);
+  for (const bool go_on : {true, false}) {
+    SCOPED_TRACE(go_on ? "Yes" : "No");
+    h.ui.shown.clear();
+    h.ui.answers = {go_on};
+    auto r = h.make_run();
+    EXPECT_EQ(make_regedit_family()->exec(r->run), go_on);
+    EXPECT_TRUE(r->run.failed());
+    EXPECT_EQ(h.ui.texts(), std::vector<std::string>{"Nastala chyba pri zápise do registrov: " +
+                                                     h.dir / "etc/parelia/registry.ini" + " Mám pokračovať?"});
+  }
 }
 
 }  // namespace

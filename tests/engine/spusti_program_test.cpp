@@ -21,6 +21,17 @@ TEST(SpustiProgram, WaitsInSlicesAndServesTheWindowBetweenThem) {
   EXPECT_TRUE(h.ui.shown.empty());
 }
 
+TEST(SpustiProgram, ADocumentNoApplicationOpenedIsAFailureShownAfterTheWait) {
+  EngineHarness h;
+  h.process.program_waits = 3;
+  h.process.opening_fails = true;
+  EXPECT_FALSE(Spusti_Program(h.services, "/opt/inst/navod.pdf", ""));
+  EXPECT_EQ(h.process.waits, 3u);
+  ASSERT_EQ(h.ui.shown.size(), 1u);
+  EXPECT_EQ(h.ui.shown[0].kind, "message");
+  EXPECT_EQ(h.ui.shown[0].text, "Chyba spustenia /opt/inst/navod.pdf");
+}
+
 TEST(SpustiProgram, ALaunchFailureShowsTheSystemsReason) {
   EngineHarness h;
   h.process.start_error = "Permission denied";

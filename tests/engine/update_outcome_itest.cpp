@@ -1,6 +1,7 @@
 // The update record at the end of a run of modes 22 and 23, joined with the
 // close-time mark, against the TDS test server.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "db/update_record.h"
 #include "db_steps_env.h"
@@ -12,6 +13,24 @@ namespace parelia::testing {
 namespace {
 
 const std::string kUpdates = system_database_seed() + "INSERT INTO UPDATES VALUES (17, 1), (18, 1);";
+
+// A run of mode 22 for update 17 of manifest version 57 over the installed
+// update level 50, just before its update record.
+struct UpdateRun {
+  explicit UpdateRun(const TdsServer& server) : env(server) {}
+  static bool prepare(DbStepsEnv& env) {
+    env.dir.write("system.ini", env.dir.read("system.ini") + "[UPDATE]\nFTP_VERZIA=50\n");
+    env.state.application_mode = 22;
+    env.state.update_id = 17;
+    env.state.manifest_version = 57;
+    env.definition("[INSTAL_1]\n");
+    return true;
+  }
+  DbStepsEnv env;
+  bool prepared = prepare(env);
+  IniFile script{env.files, env.state.definition_file_path};
+  ScriptRun run{env.state, env.services, script, env.state.installer_dir, false};
+};
 
 struct Case {
   const char* name;
@@ -33,14 +52,9 @@ TEST(UpdateOutcome, MarksTheRowOnceAndCloseLeavesItAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TdsServer server(kUpdates, {{"kramarova", "kramarova"}}, c.faults);
-    DbStepsEnv env(server);
-    env.dir.write("system.ini", env.dir.read("system.ini") + "[UPDATE]\nFTP_VERZIA=50\n");
-    env.state.application_mode = 22;
-    env.state.update_id = 17;
-    env.state.manifest_version = 57;
-    env.definition("[INSTAL_1]\n");
-    IniFile script(env.files, env.state.definition_file_path);
-    ScriptRun run(env.state, env.services, script, env.state.installer_dir, false);
+    UpdateRun u(server);
+    DbStepsEnv& env = u.env;
+    ScriptRun& run = u.run;
     if (c.run_failed) run.set_failed();
 
     record_update_outcome(run);
@@ -67,6 +81,26 @@ TEST(UpdateOutcome, MarksTheRowOnceAndCloseLeavesItAlone) {
     }
     EXPECT_TRUE(env.ui.shown.empty());
   }
+}
+
+// A configuration file that cannot be written keeps no record of the
+// update: the row says it failed, and the run is not a success.
+TEST(UpdateOutcome, AVersionThatCannotBeRecordedMarksTheRowFailed) {
+  TdsServer server(kUpdates, {{"kramarova", "kramarova"}});
+  UpdateRun u(server);
+  DbStepsEnv& env = u.env;
+  ScriptRun& run = u.run;
+  ::chmod(env.state.config_path.c_str(), 0444);
+
+  record_update_outcome(run);
+
+  EXPECT_TRUE(run.failed());
+  EXPECT_EQ(server.statements(), std::vector<std::string>{"UPDATE UPDATES SET TYP_PARAM = 3 WHERE ID_UPDATE = 17"});
+  EXPECT_EQ(env.state.update_id, 0);
+  IniFile system(env.files, env.state.config_path);
+  EXPECT_EQ(system.read_string("UPDATE", "FTP_VERZIA"), "50");
+  EXPECT_EQ(system.read_string("UPDATE", "FTP_DATUM"), "");
+  EXPECT_EQ(env.ui.texts(), std::vector<std::string>{"Chyba pri zapisovaní hodnoty FTP_VERZIA do konfiguračného súboru."});
 }
 
 TEST(UpdateOutcome, AModeTwentyTwoRunEndsOnItsPageWithTheRowMarked) {

@@ -1,27 +1,21 @@
 // The wizard in the real program and browser: pages reached with real
 // clicks and key presses, both form methods, values from a database shown
 // and posted back intact, and definition texts that try to lead the browser
-// elsewhere. A screenshot of each page is left in the build folder.
+// elsewhere or to load from the network. A screenshot of each page is left in the build folder.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include "gui/gui_driver.h"
+#include "gui/page_files.h"
 #include "lib/encoding.h"
 #include "support/installation.h"
 #include "support/tds_server.h"
+#include "support/transfer_peers.h"
 
 namespace parelia {
 namespace {
 
 using namespace parelia::testing;
-
-// Where the welcome page's "Pokračuj" is drawn, inside the window.
-constexpr int kWelcomeContinueX = 442;
-constexpr int kWelcomeContinueY = 367;
-// An empty spot at the top left of the page frame: a click there puts the
-// keyboard into the page without pressing anything.
-constexpr int kPageCornerX = 150;
-constexpr int kPageCornerY = 60;
 
 struct Wizard {
   Installation inst{kWithWindows};
@@ -44,6 +38,24 @@ struct Wizard {
     const bool written = wait_until([&] { return shows(page); });
     std::this_thread::sleep_for(800ms);
     return written;
+  }
+  // Waits for the window titled `title` of the started program `run` and
+  // its welcome page; what went wrong when they did not come, else nothing.
+  std::string welcome(ChildProcess& run, const std::string& title) {
+    window = find_window(title, 40s);
+    if (window.empty()) {
+      run.wait(5s);
+      return "no window: " + run.err() + inst.dir.read("run.log");
+    }
+    return wait_for_page(1) ? "" : "no welcome page: " + page_file();
+  }
+  // A real click on the welcome page's drawn "Pokračuj"; tried again while
+  // the page is still being drawn.
+  void continue_from_welcome() {
+    for (int attempt = 0; attempt < 3 && !shows(2); ++attempt) {
+      click_at(window, kWelcomeContinueX, kWelcomeContinueY);
+      wait_until([&] { return shows(2); }, 10s);
+    }
   }
   // Puts the keyboard into the page and presses `keys`; tries again when
   // page `next` did not follow (the page may not have been drawn yet).
@@ -70,17 +82,10 @@ TEST(WizardGui, WalkFromWelcomeToStartWithBothMethods) {
                                     "\r\n[INSTAL_1]\r\nNAZOV=Obchodný modul\r\n[INSTAL_2]\r\nNAZOV=Tlačový modul\r\n"
                                     "SHOW_CI=2\r\nCESTA_INSTALL=C:\\Parelia\\\r\n[INSTAL_3]\r\nNAZOV=Stavebný modul\r\n"));
     ChildProcess run = w.inst.start();
-    w.window = find_window("Sprievodca ver.:10", 40s);
-    if (w.window.empty()) run.wait(5s);
-    ASSERT_FALSE(w.window.empty()) << run.err() << w.inst.dir.read("run.log");
-    ASSERT_TRUE(w.wait_for_page(1));
+    ASSERT_EQ(w.welcome(run, "Sprievodca ver.:10"), "");
     EXPECT_GT(screenshot("wizard-" + method + "-1-welcome.png"), 0u);
 
-    // A real click on the drawn "Pokračuj"; tried again while the page is still being drawn.
-    for (int attempt = 0; attempt < 3 && !w.shows(2); ++attempt) {
-      click_at(w.window, kWelcomeContinueX, kWelcomeContinueY);
-      wait_until([&] { return w.shows(2); }, 10s);
-    }
+    w.continue_from_welcome();
     ASSERT_TRUE(w.wait_for_page(2)) << w.page_file();
     EXPECT_NE(w.page_file().find("Tlačový modul"), std::string::npos);
     EXPECT_GT(screenshot("wizard-" + method + "-2-choice.png"), 0u);
@@ -125,10 +130,7 @@ TEST(WizardGui, ADoublePressOnExecuteRunsOnce) {
   w.inst.dir.write("prog/instalator.INI",
                    "[SETUP]\r\nINST_MOD=11\r\nNAZOV_OKNA=Dvakrat\r\n[INSTAL_1]\r\nNAZOV=Modul\r\n");
   ChildProcess run = w.inst.start();
-  w.window = find_window("Dvakrat ver.:10", 40s);
-  if (w.window.empty()) run.wait(5s);
-  ASSERT_FALSE(w.window.empty()) << run.err() << w.inst.dir.read("run.log");
-  ASSERT_TRUE(w.wait_for_page(1));
+  ASSERT_EQ(w.welcome(run, "Dvakrat ver.:10"), "");
   ASSERT_TRUE(w.keys_to({"Tab", "Tab", "Return"}, 4)) << w.page_file();
   // "Vykonaj" is the third button; Return twice in quick succession.
   ASSERT_TRUE(w.keys_to({"Tab", "Tab", "Tab", "Return", "Return"}, 5)) << w.page_file();
@@ -162,10 +164,7 @@ INSERT INTO PARAMETRE VALUES (1, 'Firma "A" <s.r.o.> & synovia');
                        "CESTA_CONFIG=" + w.inst.dir.path() + "cfg/system.ini\r\nKE_DB=BDU\r\nKDEDIT=1\r\n"
                        "KE_NAZ_1=Firma\r\nKE_TYP_1=3\r\nKE_VST_1=select VSTUP from PARAMETRE where ID = 1\r\n");
   ChildProcess run = w.inst.start();
-  w.window = find_window("Databaza ver.:10", 40s);
-  if (w.window.empty()) run.wait(5s);
-  ASSERT_FALSE(w.window.empty()) << run.err() << w.inst.dir.read("run.log");
-  ASSERT_TRUE(w.wait_for_page(1));
+  ASSERT_EQ(w.welcome(run, "Databaza ver.:10"), "");
   ASSERT_TRUE(w.keys_to({"Tab", "Tab", "Return"}, 3)) << w.page_file();
   EXPECT_NE(w.page_file().find("VALUE=\"Firma &quot;A&quot; &lt;s.r.o.&gt; &amp; synovia\""), std::string::npos)
       << w.page_file();
@@ -190,10 +189,7 @@ TEST(WizardGui, DefinitionTextsNeverLeadTheBrowserAway) {
       "location.href='http://example.invalid/skript';},1500)</script>\r\n"
       "[INSTAL_1]\r\nNAZOV=A\r\n[INSTAL_2]\r\nNAZOV=B\r\n");
   ChildProcess run = w.inst.start();
-  w.window = find_window("Odkazy ver.:10", 40s);
-  if (w.window.empty()) run.wait(5s);
-  ASSERT_FALSE(w.window.empty()) << run.err() << w.inst.dir.read("run.log");
-  ASSERT_TRUE(w.wait_for_page(1));
+  ASSERT_EQ(w.welcome(run, "Odkazy ver.:10"), "");
   EXPECT_TRUE(wait_until([&] { return w.logged("zastavená: http://example.invalid/skript"); }));
   EXPECT_TRUE(wait_until([&] { return w.logged("zastavená: http://example.invalid/obnova"); }))
       << w.inst.dir.read("run.log");
@@ -203,11 +199,76 @@ TEST(WizardGui, DefinitionTextsNeverLeadTheBrowserAway) {
   EXPECT_TRUE(w.shows(1));
   EXPECT_EQ(find_window("example.invalid", 1s), "");
   // The wizard still works.
-  for (int attempt = 0; attempt < 3 && !w.shows(2); ++attempt) {
-    click_at(w.window, kWelcomeContinueX, kWelcomeContinueY);
-    wait_until([&] { return w.shows(2); }, 10s);
-  }
+  w.continue_from_welcome();
   EXPECT_TRUE(w.shows(2));
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.wait(20s), 0);
+}
+
+// Markup of a definition text that tries every way a page loads from the
+// network: an image, a style sheet, a script file, a frame, script requests
+// and a beacon, all to a server of the test's own and hidden, so that the
+// page's buttons stay where they are drawn. None reaches it, and the
+// wizard's own forms still work.
+TEST(WizardGui, PagesLoadNothingFromTheNetwork) {
+  TempDir served;
+  served.write("x", "");
+  HttpServer server(served.path());
+  const std::string base = server.base();
+  Wizard w;
+  w.inst.dir.write(
+      "prog/instalator.INI",
+      "[SETUP]\r\nINST_MOD=10\r\nINSTALACIE=2\r\nNAZOV_OKNA=Siet\r\nNAZOV_SW=Bez siete\r\n"
+      "POPIS_SW=<div style=\"display:none\"><img src=\"" + base + "obrazok\"><img src=\"http:127.0.0.1:" +
+          std::to_string(server.port()) + "/bez-lomiek\"><link rel=stylesheet href=\"" + base + "styl\">"
+          "<script src=\"" + base + "skript\"></script><iframe src=\"" + base + "ramec\"></iframe>"
+          "<script>fetch('" + base + "fetch');var r=new XMLHttpRequest();r.open('GET','" + base +
+          "xhr');r.send();new Image().src='" + base + "obraz';navigator.sendBeacon('" + base +
+          "beacon','x');</script></div>\r\n"
+          "[INSTAL_1]\r\nNAZOV=A\r\n[INSTAL_2]\r\nNAZOV=B\r\n");
+  ChildProcess run = w.inst.start();
+  ASSERT_EQ(w.welcome(run, "Siet ver.:10"), "");
+  std::this_thread::sleep_for(3s);  // time for every load the page would start
+  // The rules' compiled form is gone from the temporary folder once loaded.
+  for (const auto& entry : std::filesystem::directory_iterator(w.inst.dir / "tmp"))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("parelia-pages-")) << entry.path();
+  EXPECT_GT(screenshot("wizard-no-network.png"), 0u);
+  w.continue_from_welcome();
+  EXPECT_TRUE(w.shows(2)) << w.inst.dir.read("run.log");
+  EXPECT_EQ(server.requests().find("GET"), std::string::npos) << server.requests();
+  EXPECT_EQ(server.requests().find("POST"), std::string::npos) << server.requests();
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.wait(20s), 0);
+}
+
+// A detailed run copies a file whose name is markup that would load from
+// the network: the progress page shows the name as text.
+TEST(WizardGui, AFileNameOnTheProgressPageIsText) {
+  TempDir served;
+  HttpServer server(served.path());
+  const std::string address = "http:127.0.0.1:" + std::to_string(server.port());  // no slashes: a file name
+  const std::string name = "<img src=" + address + ">";
+  Wizard w;
+  w.inst.dir.write("prog/_podrobne", "");
+  w.inst.dir.write("prog/files/" + name, "x");
+  w.inst.dir.write("prog/instalator.INI",
+                   "[SETUP]\r\nINST_MOD=11\r\nNAZOV_OKNA=Priebeh\r\n[INSTAL_1]\r\nNAZOV=Modul\r\nSHOW_CI=2\r\n"
+                   "CESTA_INSTALL=" + w.inst.dir / "install/" + "\r\nADRCOPY=1\r\nAC_ZDROJ_1=files\\\r\n"
+                   "AC_CIEL_CI_1=Data\r\n");
+  ChildProcess run = w.inst.start();
+  ASSERT_EQ(w.welcome(run, "Priebeh ver.:10"), "");
+  ASSERT_TRUE(w.keys_to({"Tab", "Tab", "Return"}, 3)) << w.page_file();
+  // The folder field, the detailed-listing box (ticked), then "Pokračuj".
+  ASSERT_TRUE(w.keys_to({"Tab", "Tab", "space", "Tab", "Tab", "Tab", "Return"}, 4)) << w.page_file();
+  ASSERT_NE(w.page_file().find("S podrobným výpisom priebehu"), std::string::npos) << w.page_file();
+  // "Vykonaj" is the third button.
+  ASSERT_TRUE(w.keys_to({"Tab", "Tab", "Tab", "Return"}, 5)) << w.page_file();
+  const std::string shown = "Nastavujem atribúty súboru: " + w.inst.dir / "install/Data/" + "&lt;img src=" + address + "&gt;";
+  EXPECT_TRUE(wait_until([&] { return w.page_file().find(shown) != std::string::npos; }, 30s)) << w.page_file();
+  EXPECT_GT(screenshot("wizard-progress-file-name.png"), 0u);
+  ASSERT_TRUE(wait_until([&] { return w.shows(7); }, 60s)) << w.page_file() << w.inst.dir.read("run.log");
+  EXPECT_EQ(w.inst.dir.read("install/Data/" + name), "x");
+  EXPECT_EQ(server.requests().find("GET"), std::string::npos) << server.requests();
   run.signal(SIGTERM);
   EXPECT_EQ(run.wait(20s), 0);
 }

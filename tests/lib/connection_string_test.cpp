@@ -109,6 +109,9 @@ TEST(ConnectionString, TheAppendedDatabaseNameIsOnlyEverTheCatalogue) {
     // One braced value, which the driver reads whole.
     EXPECT_NE(sent.find(c.database), std::string::npos) << sent;
   }
+  // No catalogue: either form stays as it is.
+  EXPECT_EQ(with_catalogue(odbc + "master", ""), odbc + "master");
+  EXPECT_EQ(with_catalogue(ole + "master", ""), ole + "master");
   EXPECT_THROW(with_catalogue(odbc, "a};Server=evil"), platform::SqlError);
   EXPECT_THROW(to_odbc_connection(with_catalogue(ole, "a};Server=evil"), "sa", "pw", "FreeTDS"), platform::SqlError);
   EXPECT_THROW(to_odbc_connection(ole + "x", "sa", "ab};Port=1", "FreeTDS"), platform::SqlError);

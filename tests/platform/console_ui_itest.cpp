@@ -94,5 +94,39 @@ TEST(ConsoleProgress, LeftOutWhenStandardErrorIsNoTerminal) {
   std::fclose(out);
 }
 
+// Names from disks and definition files reach the terminal only as text:
+// every control character and every byte that is no UTF-8 is shown, in the
+// messages, the status line and the progress line alike.
+TEST(ConsoleText, ControlCharactersAreShownNotObeyed) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"C:\\\x1b]0;titulok\x07\x1b[2J", "C:\\^[]0;titulok^G^[[2J"},
+      {"riadok\r\nďalší\t\x7f", "riadok^M^Jďalší^I^?"},
+      {std::string("nul\0a", 5), "nul^@a"},
+      {"csi \xc2\x9b" "2J a \xc2\xa0 medzera", "csi M-^[2J a \xc2\xa0 medzera"},
+      {"zlé \x9b\xff\xc3 \xe2\x82 koniec \xf0\x9f\x98\x80", "zlé \\x9B\\xFF\\xC3 \\xE2\\x82 koniec \xf0\x9f\x98\x80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Terminal terminal(200);
+    ASSERT_NE(terminal.file(), nullptr);
+    std::FILE* out = std::tmpfile();
+    ConsoleUi ui(stdin, out, terminal.file());
+    ui.show_progress(0, c.text);
+    ui.show_status(c.text, c.text);
+    ui.message_box(c.text, c.text, MessageKind::plain);
+    ui.hide_progress();
+    const std::string bar = kClear + "[....................]   0 % " + c.shown;
+    EXPECT_EQ(terminal.take(), bar + kClear + "[" + c.shown + "] " + c.shown + "\r\n" + bar + kClear + bar + kClear);
+    std::rewind(out);
+    char text[512] = {};
+    std::fread(text, 1, sizeof text - 1, out);
+    EXPECT_EQ(std::string(text), "[" + c.shown + "] " + c.shown + "\n");
+    std::fclose(out);
+  }
+}
+
 }  // namespace
 }  // namespace parelia::platform

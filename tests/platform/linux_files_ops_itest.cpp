@@ -6,21 +6,26 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/linux/linux_files.h"
+#include "support/copy_watch.h"
 #include "support/temp_dir.h"
 
 namespace parelia::platform {
 namespace {
 
 using parelia::testing::TempDir;
+using parelia::testing::make_sparse_file;
+using parelia::testing::wait_for_copy_in_progress;
 namespace fs = std::filesystem;
 
 mode_t mode_of(const std::string& path) {
@@ -165,28 +170,30 @@ TEST(LinuxFileOps, FolderCopyTargetFindsNamesAsTheWholePathDoes) {
   EXPECT_TRUE(target->replace_with_copy(source, "NEW.TXT"));
   EXPECT_FALSE(target->replace_with_copy(source, "READONLY"));
   EXPECT_FALSE(target->replace_with_copy(source, "Folder"));
-  // Names another program makes while the copy runs: the exact spelling is
-  // found (and refused when read-only, replaced when a link); another
-  // spelling is not, and the copy makes its own, as if it had come first.
+  // Names another program makes while the copy runs are not taken over,
+  // whatever they are (a link is neither replaced nor written through);
+  // another spelling is not seen, and the copy makes its own, as if it had
+  // come first.
   dir.write("dst/made-ro", "theirs");
   ::chmod((dir / "dst/made-ro").c_str(), 0444);
   const std::string victim = dir.write("victim", "must stay");
   fs::create_symlink(victim, dir / "dst/planted");
   dir.write("dst/Later.txt", "theirs");
   EXPECT_FALSE(target->replace_with_copy(source, "made-ro"));
-  EXPECT_TRUE(target->replace_with_copy(source, "planted"));
+  EXPECT_FALSE(target->replace_with_copy(source, "planted"));
   EXPECT_TRUE(target->replace_with_copy(source, "later.txt"));
+  EXPECT_TRUE(target->finish());
   EXPECT_TRUE(target->clear_attributes("readme.TXT"));
   EXPECT_FALSE(target->clear_attributes("absent"));
 
   EXPECT_EQ(names_in(dir / "dst"), (std::vector<std::string>{"DUP.TXT", "Dup.txt", "Later.txt", "Readme.TXT",
                                                               "folder", "later.txt", "made-ro", "new.txt",
                                                               "planted", "readonly"}));
-  for (const char* name : {"DUP.TXT", "Readme.TXT", "new.txt", "planted", "later.txt"})
+  for (const char* name : {"DUP.TXT", "Readme.TXT", "new.txt", "later.txt"})
     EXPECT_EQ(dir.read(std::string("dst/") + name), "new") << name;
   for (const char* name : {"Dup.txt", "Later.txt", "made-ro", "readonly"})
     EXPECT_NE(dir.read(std::string("dst/") + name), "new") << name;
-  EXPECT_FALSE(fs::is_symlink(dir / "dst/planted"));
+  EXPECT_TRUE(fs::is_symlink(dir / "dst/planted"));
   EXPECT_EQ(dir.read("victim"), "must stay");
   // A folder that is not there: every copy into it fails.
   EXPECT_FALSE(files.copy_target(dir / "none/")->replace_with_copy(source, "a"));
@@ -213,6 +220,54 @@ TEST(LinuxFileOps, CopyThatFailsHalfWayLeavesTheDestinationAsItWas) {
   EXPECT_FALSE(copied_new);
   EXPECT_EQ(dir.read("dst/big"), "old");
   EXPECT_EQ(names_in(dir / "dst"), (std::vector<std::string>{"big"}));
+}
+
+// Each way of copying a file into a new name, run in a child process while
+// the test watches the destination folder: the copy is made under a hidden
+// name and only ever takes the destination's name complete; a file another
+// program puts under that name meanwhile is kept and the copy fails.
+TEST(LinuxFileOps, ACopyTakesItsNameOnlyCompleteAndNeverOverOneThatAppeared) {
+  TempDir dir;
+  const std::string source = dir / "big.bin";
+  make_sparse_file(source, off_t{256} << 20);
+  const std::vector<std::pair<const char*, std::function<bool(LinuxFileSystem&, const std::string&)>>> ways{
+      {"replace_with_copy", [&](LinuxFileSystem& files, const std::string& to) { return files.replace_with_copy(source, to); }},
+      {"copy_file", [&](LinuxFileSystem& files, const std::string& to) { return files.copy_file(source, to); }},
+      {"copy_target", [&](LinuxFileSystem& files, const std::string& to) {
+         auto target = files.copy_target(dir / "dst/");
+         return target->replace_with_copy(source, fs::path(to).filename().string()) && target->finish();
+       }}};
+  fs::create_directory(dir / "dst");
+  for (const auto& [way, copy] : ways) {
+    SCOPED_TRACE(way);
+    const std::string to = dir / "dst/copy.bin";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      LinuxFileSystem files;
+      ::_exit(copy(files, to) ? 0 : 1);
+    }
+    const std::string seen = wait_for_copy_in_progress(dir / "dst/", "copy.bin");
+    const bool final_name_free = !fs::exists(to);
+    dir.write("dst/copy.bin", "theirs");
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(seen.starts_with(".copy.bin")) << seen;
+    EXPECT_TRUE(final_name_free);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(dir.read("dst/copy.bin"), "theirs");
+    EXPECT_EQ(names_in(dir / "dst"), std::vector<std::string>{"copy.bin"});
+    fs::remove(to);
+  }
+  // Unhindered, each copy is complete and the folder holds nothing else.
+  LinuxFileSystem files;
+  for (const auto& [way, copy] : ways) {
+    SCOPED_TRACE(way);
+    ASSERT_TRUE(copy(files, dir / "dst/copy.bin"));
+    EXPECT_EQ(fs::file_size(dir / "dst/copy.bin"), fs::file_size(source));
+    EXPECT_EQ(names_in(dir / "dst"), std::vector<std::string>{"copy.bin"});
+    fs::remove(dir / "dst/copy.bin");
+  }
 }
 
 TEST(LinuxFileOps, MovesWithinAndAcrossFileSystemsWithoutReplacing) {

@@ -28,6 +28,7 @@ class FakeEngineHost : public EngineHost {
   std::vector<int> pages;
   int runs_begun = 0;
   int runs_ended = 0;
+  std::vector<std::string> log_lines;
 
   void progress_line(const std::string& text) override {
     progress_lines.push_back(text);
@@ -46,6 +47,7 @@ class FakeEngineHost : public EngineHost {
   std::string GetWindowsSystemDir() override { return system_dir; }
   void run_begins() override { ++runs_begun; }
   void run_ends() override { ++runs_ended; }
+  void log(const std::string& text) override { log_lines.push_back(text); }
 };
 
 }  // namespace parelia::testing

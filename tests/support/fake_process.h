@@ -37,6 +37,9 @@ class FakeProcess : public platform::Process {
   std::uint32_t waits = 0;  // every wait call, over all programs
   // When set, starting fails with this text.
   std::optional<std::string> start_error;
+  // Started programs turn out, at their end, to be documents that no
+  // application could open.
+  bool opening_fails = false;
 
   std::string program_path() override { return program; }
   std::vector<std::string> arguments() override { return args; }
@@ -61,7 +64,7 @@ class FakeProcess : public platform::Process {
       return result;
     }
     started.push_back({path, arguments});
-    result.program = std::make_unique<Program>(*this, program_waits);
+    result.program = std::make_unique<Program>(*this, program_waits, opening_fails);
     return result;
   }
   bool open_document(const std::string& path) override {
@@ -73,17 +76,20 @@ class FakeProcess : public platform::Process {
  private:
   class Program : public platform::RunningProgram {
    public:
-    Program(FakeProcess& owner, std::uint32_t waits_left) : owner_(owner), left_(waits_left) {}
+    Program(FakeProcess& owner, std::uint32_t waits_left, bool fails)
+        : owner_(owner), left_(waits_left), fails_(fails) {}
     bool wait(std::uint32_t) override {
       ++owner_.waits;
       if (left_ == 0) return true;
       --left_;
       return left_ == 0;
     }
+    bool failed_to_start() override { return fails_ && left_ == 0; }
 
    private:
     FakeProcess& owner_;
     std::uint32_t left_;
+    bool fails_;
   };
 };
 

@@ -86,6 +86,12 @@ class HttpServer {
   }
   // The base address; a file name is appended directly.
   std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  int port() const { return port_; }
+  // The server's log so far: one line per request received ("GET /x ...").
+  std::string requests() {
+    child_.running();  // collects what it wrote meanwhile
+    return child_.err();
+  }
 
  private:
   ChildProcess child_;

@@ -1,7 +1,8 @@
 // The online update of mode 21 from end to end: the real program under a
 // virtual display fetches the manifest and a package made with parelia-pack
 // from the FTP server, reads the installed version from the TDS server,
-// unpacks the package into its numbered folder and runs its install.ini.
+// unpacks the package into its numbered folder and runs its install.ini,
+// whose EXERUN starts a script from the package.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "gui/gui_driver.h"
+#include "gui/page_files.h"
 #include "support/installation.h"
 #include "support/tds_server.h"
 #include "support/transfer_peers.h"
@@ -17,28 +19,6 @@ namespace parelia::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Where the welcome page's "Pokračuj" is drawn, inside the window.
-constexpr int kWelcomeContinueX = 442;
-constexpr int kWelcomeContinueY = 367;
-// An empty spot at the top left of the page frame: a click there puts the
-// keyboard into the page without pressing anything.
-constexpr int kPageCornerX = 150;
-constexpr int kPageCornerY = 60;
-
-// The page frame, wherever in the temporary folder the workspace keeps it.
-std::string page_file(const TempDir& dir) {
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(dir / "tmp", ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->path().filename().string().starts_with("instalt.lk~"))
-      return dir.read(std::filesystem::relative(it->path(), dir.path()).string());
-  }
-  return {};
-}
-bool shows(const TempDir& dir, int page) {
-  return page_file(dir).find("http://i" + std::to_string(page) + "/") != std::string::npos;
-}
 
 std::vector<std::string> package_folders(const TempDir& dir) {
   std::vector<std::string> found;
@@ -58,12 +38,15 @@ TEST(OnlineUpdateGui, Mode21InstallsThePackageFromTheServer) {
   TempDir server_root;
   server_root.write("pack/install.ini",
                     "[SETUP]\r\nNAZOV_OKNA=Aktualizacia\r\nNAZOV_SW=Parelia\r\n[INSTAL_1]\r\nNAZOV=Balik z internetu\r\n"
-                    "VERZIA=1\r\n");
+                    "VERZIA=1\r\nEXERUN=1\r\nER_SUB_1=spust.sh\r\nER_PARAM_1=zbalika\r\n");
   server_root.write("pack/citajma.txt", "z balíka");
+  // Written without the execute permission, as every file of a package
+  // made on the system is; it runs in the program's working folder.
+  server_root.write("pack/spust.sh", "#!/bin/sh\necho \"$1\" > spustene.txt\n");
   server_root.write("srv/installs.ini",
                     "[INSTALL_UPD]\r\nVERZIA=10\r\n[10502007]\r\nVERZIA=1\r\nSUB_PLNA=balik.zip\r\n");
   ASSERT_EQ(ChildProcess({PARELIA_PACK_PATH, "create", server_root / "srv/balik.zip", server_root / "pack/install.ini",
-                          server_root / "pack/citajma.txt"})
+                          server_root / "pack/citajma.txt", server_root / "pack/spust.sh"})
                 .wait(),
             0);
   FtpServer ftp(server_root / "srv");
@@ -94,6 +77,7 @@ TEST(OnlineUpdateGui, Mode21InstallsThePackageFromTheServer) {
   ASSERT_EQ(folders.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(folders[0] + "/install.ini"));
   EXPECT_TRUE(std::filesystem::exists(folders[0] + "/citajma.txt"));
+  EXPECT_EQ(inst.dir.read("work/spustene.txt"), "zbalika\n");
   EXPECT_EQ(database.statements(), std::vector<std::string>{"select * from REGISTRE ORDER BY ID_POLOZKA"});
   // The package's script ran: it records the version it brings.
   EXPECT_NE(inst.dir.read("work/config.ini").find("FTP_VERZIA=1"), std::string::npos) << inst.dir.read("work/config.ini");

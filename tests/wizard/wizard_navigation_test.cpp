@@ -67,11 +67,13 @@ struct RecordingEngine : ScriptEngine {
 
 struct ScriptedUpdate : OnlineUpdate {
   std::function<bool()> result = [] { return true; };
+  Stop stop = Stop::failed;
   int calls = 0;
   bool Prepare_from_ftp() override {
     ++calls;
     return result();
   }
+  Stop stop_reason() const override { return stop; }
 };
 
 const std::string kHidden = "&____abcdefghi=sanbmnbmn";
@@ -373,6 +375,34 @@ TEST(WizardNavigation, OnlineUpdateBranch) {
     nav.P_WBRSBeforeNavigate2("http://i1/", "action=Pokra%E8uj" + kHidden + '\0', cancel);
     w.host.run_idle();
     EXPECT_EQ(w.host.calls.back(), "page 6");
+  }
+}
+
+TEST(WizardNavigation, AnUpdateThatStopsShowsHowItEnded) {
+  const struct {
+    OnlineUpdate::Stop stop;
+    const char* last_call;  // "" when no page follows
+  } cases[] = {
+      {OnlineUpdate::Stop::failed, "page 6"},
+      {OnlineUpdate::Stop::not_needed, "page 7"},
+      {OnlineUpdate::Stop::handed_over, "page 5"},  // the window closes on the progress page
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.last_call);
+    Wizard w;
+    w.state.application_mode = 22;
+    w.update.result = [&] {
+      w.state.application_mode = 255;
+      return false;
+    };
+    w.update.stop = c.stop;
+    w.post(1, "action=Pokra%E8uj");
+    std::vector<std::string> pages;
+    for (const auto& call : w.host.calls)
+      if (call.starts_with("page ")) pages.push_back(call);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages.back(), c.last_call);
+    EXPECT_TRUE(w.engine.runs.empty());
   }
 }
 

@@ -210,10 +210,11 @@ const std::vector<PageCase> kCases = {
        s.detailed_log = true;
      },
      4, kStartHead + "<p>S podrobným výpisom priebehu" + start_buttons(false)},
-    {"progress shows the progress text as it is",
-     [](InstallerState& s, PageInputs&) { s.progress_text = "Kopírujem <b>x</b>"; }, 5,
+    {"progress shows the progress text as text, file names with markup included",
+     [](InstallerState& s, PageInputs&) { s.progress_text = "Kopírujem <img src=x onerror=\"a()\"> & <b>"; }, 5,
      kTitle + "<FONT SIZE=\"3\"><CENTER>PRIEBEH</CENTER></FONT></TD></TR><TR height=60%><TD TR VALIGN=CENTER>"
-              "<FONT SIZE=\"1\">Kopírujem <b>x</b></FONT></TD></TR><TR width=100% height=20%><TD></TD></TR></TABLE>"},
+              "<FONT SIZE=\"1\">Kopírujem &lt;img src=x onerror=&quot;a()&quot;&gt; &amp; &lt;b&gt;</FONT></TD></TR>"
+              "<TR width=100% height=20%><TD></TD></TR></TABLE>"},
     {"error result", [](InstallerState&, PageInputs&) {}, 6,
      kResult +
          "<FONT SIZE=\"1\">V procese sa vyskytla chyba doporučujeme ho raz zopakovať a ak sa znova nepodarí "

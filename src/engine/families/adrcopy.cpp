@@ -31,6 +31,7 @@ class AdrcopyFamily final : public StepFamily {
         with_trailing_separator(run.source_dir() + run.read_string("AC_ZDROJ_" + std::to_string(i)));
     auto key = first_set_key(run, {{"AC_CIEL_CS_", "CS"}, {"AC_CIEL_CI_", "CI"}, {"AC_CIEL_CW_", "CW"}}, i);
     if (!key) return true;
+    if (!has_base_folder(run, key->code)) return unknown_base_folder(run, key->code);
     std::string destination = key_path(run, *key);
     if (destination.empty()) return true;
     // On going on after this prompt each copy below fails with its own.
@@ -54,7 +55,8 @@ class AdrcopyFamily final : public StepFamily {
       if (entry.kind != platform::EntryKind::file && !files.file_exists(source)) continue;
       if (!copy_into_place(run, *target_folder, source, destination, entry.name, SourceGone::skip)) return false;
     }
-    return true;
+    // The item has copied its folder only once the copies are on the disk.
+    return target_folder->finish() || run.ask_continue(file_texts::copy_error(folder, destination));
   }
 };
 

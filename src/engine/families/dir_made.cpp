@@ -22,7 +22,8 @@ class DirMadeFamily final : public StepFamily {
   // No progress line: creating folders is quick and says nothing new.
   static bool make_item(ScriptRun& run, std::uint16_t i) {
     auto key = first_set_key(run, {{"DIRMD_CS_", "CS"}, {"DIRMD_CI_", "CI"}}, i);
-    if (!key || !has_base_folder(run, key->code)) return true;
+    if (!key) return true;
+    if (!has_base_folder(run, key->code)) return unknown_base_folder(run, key->code);
     if (!ensure_base_folder(run, key->code)) return false;
     std::string folder = key_path(run, *key);
     if (folder.empty() || ensure_folder(run.services().files, folder, true)) return true;

@@ -5,6 +5,7 @@
 
 #include "engine/coded_part.h"
 #include "engine/families.h"
+#include "engine/item_paths.h"
 #include "engine/script_run.h"
 #include "engine/vytvor_zastupcu.h"
 #include "lib/ini_file.h"
@@ -60,11 +61,11 @@ class IniEditFamily final : public StepFamily {
     const std::string on_install(trim_blanks(run.read_string("IE_SUB_CI_" + n)));
     const std::string in_system(trim_blanks(run.read_string("IE_SUB_CW_" + n)));
     if (!on_server.empty()) {
-      if (trim_blanks(state.server_path).empty()) return true;  // no folder, no file
+      if (trim_blanks(state.server_path).empty()) return unknown_base_folder(run, "CS");
       if (!ensure_base(run, state.server_path)) return false;
       path += state.server_path + on_server;
     } else if (!on_install.empty()) {
-      if (trim_blanks(state.install_path).empty()) return true;
+      if (trim_blanks(state.install_path).empty()) return unknown_base_folder(run, "CI");
       if (!ensure_base(run, state.install_path)) return false;
       path += state.install_path + on_install;
     } else if (!in_system.empty()) {

@@ -67,17 +67,29 @@ class ModuleVersionsFamily final : public StepFamily {
       if (copy == Outcome::stop) return copy;
     }
 
-    for (int j = 1; j <= settings; ++j) {
-      const std::string n = std::to_string(j);
-      module_ini.write_string(section, "SEKC_" + n, run.read_string(module + "_SEKC_" + n));
-      module_ini.write_string(section, "PARAM_" + n, run.read_string("TLAC_PARAM_" + n));
-      module_ini.write_string(section, "HODN_" + n, run.read_string("TLAC_HODN_" + n));
-    }
-    module_ini.write_string(section, "POCET", std::to_string(settings));
-    // A module whose new file did not arrive keeps its old version, so the
-    // next update tries again.
+    if (!write_settings(run, module_ini, module, settings))
+      return run.ask_continue("Nastala chyba pri zápise do súboru: " + module_ini_path + " Mám pokračovať?")
+                 ? Outcome::done
+                 : Outcome::stop;
+    // A module whose new file or settings did not arrive keeps its old
+    // version, so the next update tries again.
     if (copied) config.Edituj_IniConfig("UPDATE", module + "_VERZIA", std::to_string(version));
     return Outcome::done;
+  }
+
+  // The settings and their count, into the module's INI file; false as soon
+  // as a write fails.
+  static bool write_settings(ScriptRun& run, IniFile& module_ini, const std::string& module,
+                             std::uint16_t settings) {
+    const std::string section = module + "_UPD";
+    for (int j = 1; j <= settings; ++j) {
+      const std::string n = std::to_string(j);
+      if (!module_ini.write_string(section, "SEKC_" + n, run.read_string(module + "_SEKC_" + n)) ||
+          !module_ini.write_string(section, "PARAM_" + n, run.read_string("TLAC_PARAM_" + n)) ||
+          !module_ini.write_string(section, "HODN_" + n, run.read_string("TLAC_HODN_" + n)))
+        return false;
+    }
+    return module_ini.write_string(section, "POCET", std::to_string(settings));
   }
 
   // Replaces `target` with a copy of `source`, made beside the target and

@@ -25,7 +25,10 @@ class RegeditFamily final : public StepFamily {
       const std::string file = run.read_string("RE_SUB_CP_" + n);
       if (run.read_integer("RE_TYP_" + n) != kDeleteAtNextStart || trim_blanks(file).empty()) continue;
       run.report("Vytváram zápis do registrov na zmazanie súboru: " + file);
-      Nastav_Zmazanie_v_registri(run.services(), run.base_folder("CP") + file);
+      if (!Nastav_Zmazanie_v_registri(run.services(), run.base_folder("CP") + file) &&
+          !run.ask_continue("Nastala chyba pri zápise do registrov: " + run_once_store(run.services()) +
+                            " Mám pokračovať?"))
+        return false;
     }
     return true;
   }

@@ -24,7 +24,8 @@ class SubcopyFamily final : public StepFamily {
   static bool copy_item(ScriptRun& run, std::uint16_t i) {
     const std::string source = run.source_dir() + run.read_string("SC_ZDROJ_" + std::to_string(i));
     auto key = first_set_key(run, {{"SC_CIEL_CS_", "CS"}, {"SC_CIEL_CI_", "CI"}, {"SC_CIEL_CW_", "CW"}}, i);
-    if (!key || !has_base_folder(run, key->code)) return true;
+    if (!key) return true;
+    if (!has_base_folder(run, key->code)) return unknown_base_folder(run, key->code);
     // Only the base folder is made; a folder below it must exist already.
     if (!ensure_base_folder(run, key->code)) return false;
     const std::string destination = key_path(run, *key);

@@ -21,7 +21,9 @@ class SubdelFamily final : public StepFamily {
   }
 
  private:
-  static std::string item_path(ScriptRun& run, std::uint16_t i) {
+  // The path of item `i`, or empty; `unknown_base` tells that its key is set
+  // below an installation or server folder that is not known.
+  static std::string item_path(ScriptRun& run, std::uint16_t i, std::string& unknown_base) {
     auto key = first_set_key(run,
                              {{"SD_CESTA_", ""},
                               {"SD_CESTA_CS_", "CS"},
@@ -33,7 +35,10 @@ class SubdelFamily final : public StepFamily {
                              i);
     if (!key) return {};
     if (key->code.empty()) return key->value;
-    if (key->code == "CS" || key->code == "CI") return key_path(run, *key);
+    if (key->code == "CS" || key->code == "CI") {
+      unknown_base = has_base_folder(run, key->code) ? std::string{} : key->code;
+      return key_path(run, *key);
+    }
     // The explicit shortcut folder is the value itself, a full path like the
     // plain key. The other shortcut folders may not exist on this machine
     // (quick launch never does); a value below a missing one names nothing.
@@ -43,7 +48,9 @@ class SubdelFamily final : public StepFamily {
   }
 
   static bool delete_item(ScriptRun& run, std::uint16_t i) {
-    const std::string path = item_path(run, i);
+    std::string unknown_base;
+    const std::string path = item_path(run, i, unknown_base);
+    if (!unknown_base.empty()) return unknown_base_folder(run, unknown_base);
     return path.empty() || Zmaz_Subor(run, path);
   }
 };

@@ -22,18 +22,25 @@ class SubrenamFamily final : public StepFamily {
   }
 
  private:
-  // The path of the first key set, or empty.
-  static std::string item_path(ScriptRun& run, std::initializer_list<PathKey> keys, std::uint16_t i) {
+  // The path of the first key set, or empty; `unknown_base` tells that the
+  // key is set below a folder that is not known.
+  static std::string item_path(ScriptRun& run, std::initializer_list<PathKey> keys, std::uint16_t i,
+                               std::string& unknown_base) {
     auto key = first_set_key(run, keys, i);
+    if (key && !has_base_folder(run, key->code)) unknown_base = key->code;
     return key ? key_path(run, *key) : std::string{};
   }
 
   static bool rename_item(ScriptRun& run, std::uint16_t i) {
     platform::FileSystem& files = run.services().files;
+    std::string unknown_base;
     // The system-folder keys carry the prefixes of SUBCOPY.
-    const std::string old_name = item_path(run, {{"SR_ZDROJ_CI_", "CI"}, {"SR_ZDROJ_CS_", "CS"}, {"SC_ZDROJ_CW_", "CW"}}, i);
+    const std::string old_name =
+        item_path(run, {{"SR_ZDROJ_CI_", "CI"}, {"SR_ZDROJ_CS_", "CS"}, {"SC_ZDROJ_CW_", "CW"}}, i, unknown_base);
+    const std::string new_name =
+        item_path(run, {{"SR_CIEL_CI_", "CI"}, {"SR_CIEL_CS_", "CS"}, {"SC_CIEL_CW_", "CW"}}, i, unknown_base);
+    if (!unknown_base.empty()) return unknown_base_folder(run, unknown_base);
     if (old_name.empty() || !files.file_exists(old_name)) return true;
-    const std::string new_name = item_path(run, {{"SR_CIEL_CI_", "CI"}, {"SR_CIEL_CS_", "CS"}, {"SC_CIEL_CW_", "CW"}}, i);
     if (new_name.empty()) return true;
     // Both names may be the same file (spelled in another case); deleting
     // the "old" one under its new name would lose it.

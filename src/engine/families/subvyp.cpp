@@ -20,21 +20,29 @@ namespace parelia {
 namespace {
 
 // The listing file: Windows-1250 lines ending in CR LF, closed on every way
-// out of the family.
+// out of the family. A write that fails (a full disk) is remembered, so that
+// a listing that did not reach the disk is never taken for a complete one.
 class ListingFile {
  public:
   explicit ListingFile(std::unique_ptr<platform::WriteStream> stream) : stream_(std::move(stream)) {}
-  ~ListingFile() {
-    if (stream_) stream_->close();
-  }
+  ~ListingFile() { close(); }
   bool is_open() const { return stream_ != nullptr; }
   void line(const std::string& text) {
+    if (!written_) return;  // the rest would be lost as well
     const std::string bytes = utf8_to_cp1250(text) + "\r\n";
-    stream_->write(bytes.data(), bytes.size());
+    written_ = stream_->write(bytes.data(), bytes.size());
+  }
+  // Closes the file; true when every line and the close reached the disk.
+  bool close() {
+    if (!stream_) return written_;
+    if (!stream_->close()) written_ = false;
+    stream_.reset();
+    return written_;
   }
 
  private:
   std::unique_ptr<platform::WriteStream> stream_;
+  bool written_ = true;
 };
 
 // The elements of a comma-separated list, empty ones included.
@@ -74,11 +82,7 @@ class SubvypFamily final : public StepFamily {
       return true;
     }
     ListingFile file(services.files.open_write(state.listing_file_path));
-    if (!file.is_open()) {
-      // Reported as the item failures are; nothing else is lost.
-      return run.ask_continue("Nastala chyba pri vytváraní súboru " + state.listing_file_path +
-                              ". Mám pokračovať?");
-    }
+    if (!file.is_open()) return listing_failed(run);
     IniFile& keys = definition_keys(run);
     file.line(keys.read_string("SETUP", "NAZOV_OKNA"));
     const std::int64_t now = services.clock.unix_time();
@@ -110,10 +114,17 @@ class SubvypFamily final : public StepFamily {
         if (!list_item(run, keys, file, section, element, g, groups)) return false;
       }
     }
-    return true;
+    return file.close() || listing_failed(run);
   }
 
  private:
+  // The listing file could not be made or written: reported as the item
+  // failures are; nothing else is lost. False when the run stops.
+  static bool listing_failed(ScriptRun& run) {
+    return run.ask_continue("Nastala chyba pri vytváraní súboru " + run.state().listing_file_path +
+                            ". Mám pokračovať?");
+  }
+
   // Connects to the one database of type `code`; on success `connected_code`
   // becomes `code`. Returns false when the run must stop.
   static bool connect(ScriptRun& run, const std::string& code, int groups,

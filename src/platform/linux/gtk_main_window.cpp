@@ -1,10 +1,12 @@
 #include "platform/linux/gtk_main_window.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "lib/tbs_core_polyglot.h"
 #include "platform/linux/form_capture_script.h"
 #include "platform/linux/gtk_ui.h"
+#include "platform/linux/page_network_filter.h"
 
 namespace parelia::platform {
 
@@ -58,6 +60,10 @@ WebKitWebView* GtkMainWindow::create_browser() {
   g_signal_connect(content, (std::string("script-message-received::") + kFormCaptureChannel).c_str(),
                    G_CALLBACK(on_form_submitted), this);
   webkit_user_content_manager_register_script_message_handler(content, kFormCaptureChannel);
+  // Without the rules the pages still work (every value on them is
+  // escaped); the terminal hears of it.
+  if (!block_network_loads(content))
+    std::fputs("instalator: stránkam sprievodcu sa nepodarilo zakázať prístup na sieť\n", stderr);
 
   WebKitWebView* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(content));
   g_object_unref(content);

@@ -38,9 +38,19 @@ class LinuxCopyTarget final : public CopyTarget {
     bool absent = false;
     auto target = resolve(name, absent);
     if (!target) return files_.replace_with_copy(from, folder_ + name);
-    if (!copy_over_native(*source, *target, absent)) return false;
+    // Each copy is complete before it takes its name; flushing them to the
+    // disk one by one would cost a wait for the disk per file, so finish()
+    // flushes them all at once.
+    if (!copy_over_native(*source, *target, absent, false)) return false;
+    unflushed_ = true;
     if (absent) remember(name);
     return true;
+  }
+
+  bool finish() override {
+    if (!unflushed_) return true;
+    unflushed_ = false;
+    return flush_file_system_of(native_);
   }
 
   bool clear_attributes(const std::string& name) override {
@@ -87,6 +97,7 @@ class LinuxCopyTarget final : public CopyTarget {
   std::string folder_;   // as the system writes it, with its separator
   std::string native_;   // mapped, with a trailing '/'
   bool read_ = false;    // the names below are the folder's
+  bool unflushed_ = false;  // copies made since the last finish()
   // The names of the folder by their folded spelling, each list in byte order.
   std::unordered_map<std::string, std::vector<std::string>> by_folded_;
 };

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "lib/text_case.h"
+#include "platform/linux/native_copy.h"
 
 namespace parelia::platform {
 namespace {
@@ -106,6 +107,10 @@ class FdWriteStream : public WriteStream {
     if (fd_ < 0) return false;
     if (!write_all(fd_, data, size)) ok_ = false;
     return ok_;
+  }
+  bool allow_owner_execute() override {
+    struct stat st;
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && ::fchmod(fd_, (st.st_mode & 07777) | S_IXUSR) == 0;
   }
   bool close() override {
     if (fd_ < 0) return ok_;
@@ -514,29 +519,16 @@ bool LinuxFileSystem::remove_dir(const std::string& path) {
 }
 
 bool LinuxFileSystem::copy_file(const std::string& from, const std::string& to) {
-  auto source = open_read(from);
-  auto m = map(to);
-  if (!source || !m) return false;
+  auto source = map(from);
+  auto target = map(to);
+  if (!source || !target) return false;
+  std::string native = *target;
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  // Taken names are refused before any data is copied; one that appears
+  // while the copy is made is not replaced either.
   struct stat st;
-  mode_t mode = 0644;
-  if (auto mf = map(from); mf && ::stat(mf->c_str(), &st) == 0) mode = st.st_mode & 0777;
-  int fd = ::open(m->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  FdWriteStream target(fd);
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    std::int64_t n = source->read(buffer, sizeof buffer);
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    if (!target.write(buffer, static_cast<std::size_t>(n))) {
-      ok = false;
-      break;
-    }
-  }
-  ok = target.close() && ok;
-  if (!ok) ::unlink(m->c_str());
-  return ok;
+  if (::lstat(native.c_str(), &st) == 0) return false;
+  return copy_over_native(*source, native, true, true);
 }
 
 bool LinuxFileSystem::rename(const std::string& from, const std::string& to) {

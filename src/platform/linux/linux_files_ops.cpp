@@ -98,38 +98,43 @@ int create_sibling(const std::string& target, mode_t mode, std::string& temp) {
   return -1;
 }
 
+// Makes what was written to `fd` survive a crash of the machine, not only
+// of the program. A file system that cannot flush (EINVAL) has nothing to
+// wait for.
+bool flush_to_disk(int fd) { return ::fsync(fd) == 0 || errno == EINVAL; }
+
+// Flushes the folder that holds `path`, so that a name just renamed into
+// it is on the disk as well as the data under it.
+bool flush_folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = flush_to_disk(fd);
+  return ::close(fd) == 0 && ok;
+}
+
 // Fills the new file `out` from the open regular file `in` (described by
-// `st`): its data and its modification time. Closes `out`.
-bool fill_copy(int in, const struct stat& st, int out) {
+// `st`): its data and its modification time, flushed to the disk when
+// `flush` says so. Closes `out`.
+bool fill_copy(int in, const struct stat& st, int out, bool flush) {
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-  bool ok = copy_data(in, out) && ::futimens(out, times) == 0;
+  bool ok = copy_data(in, out) && ::futimens(out, times) == 0 && (!flush || flush_to_disk(out));
   return ::close(out) == 0 && ok;
 }
 
-// Copies the open regular file `in` (described by `st`) into a new file
-// beside `target` with the same permission bits and modification time.
+// Copies the open regular file `in` (described by `st`) into a new hidden
+// file beside `target` with the same permission bits and modification time.
 // Returns the new file's name, or empty on failure (nothing is left behind).
-std::string copy_beside(int in, const struct stat& st, const std::string& target) {
+std::string copy_beside(int in, const struct stat& st, const std::string& target, bool flush) {
   std::string temp;
   int out = create_sibling(target, st.st_mode & 0777, temp);
   if (out < 0) return {};
-  if (!fill_copy(in, st, out)) {
+  if (!fill_copy(in, st, out, flush)) {
     ::unlink(temp.c_str());
     return {};
   }
   return temp;
-}
-
-// Copies `in` to `target`, which did not exist a moment ago, under its own
-// name: made exclusively (so nothing that appeared there meanwhile, a link
-// least of all, is written to) and removed again when the copy fails.
-// nullopt when something is there after all.
-std::optional<bool> copy_to_new_name(int in, const struct stat& st, const std::string& target) {
-  int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777);
-  if (out < 0) return errno == EEXIST ? std::nullopt : std::optional<bool>(false);
-  if (fill_copy(in, st, out)) return true;
-  ::unlink(target.c_str());
-  return false;
 }
 
 // False for what a copy never replaces: a folder or a read-only file.
@@ -168,17 +173,19 @@ bool move_by_copy(const std::string& from, const std::string& to) {
     int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0) return false;
     struct stat opened;
-    if (::fstat(in, &opened) == 0 && S_ISREG(opened.st_mode)) temp = copy_beside(in, opened, to);
+    if (::fstat(in, &opened) == 0 && S_ISREG(opened.st_mode)) temp = copy_beside(in, opened, to, true);
     ::close(in);
     if (temp.empty()) return false;
   } else {
     return false;
   }
+  // The copy is on the disk under its new name before the old one goes, so
+  // that a crash in between never loses both.
   if (!rename_no_replace(temp, to)) {
     ::unlink(temp.c_str());
     return false;
   }
-  if (::unlink(from.c_str()) != 0) {
+  if (!flush_folder_of(to) || ::unlink(from.c_str()) != 0) {
     ::unlink(to.c_str());
     return false;
   }
@@ -248,44 +255,39 @@ bool LinuxFileSystem::remove_link(const std::string& path) {
   return ::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(native.c_str()) == 0;
 }
 
-bool copy_over_native(const std::string& source, const std::string& target, bool absent_before) {
+bool copy_over_native(const std::string& source, const std::string& target, bool absent_before, bool flush) {
   struct stat st;
-  bool exists = !absent_before && ::lstat(target.c_str(), &st) == 0;
+  const bool exists = !absent_before && ::lstat(target.c_str(), &st) == 0;
   if (exists && !replaceable(st)) return false;
   int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(in);
-    return false;
-  }
-  std::optional<bool> copied;
-  if (!exists) copied = copy_to_new_name(in, st, target);
   std::string temp;
-  if (!copied) {
-    // Something appeared since the look above: it gets the same checks.
-    struct stat there;
-    if (!exists && ::lstat(target.c_str(), &there) == 0 && !replaceable(there)) {
-      ::close(in);
-      return false;
-    }
-    temp = copy_beside(in, st, target);
-  }
+  if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode)) temp = copy_beside(in, st, target, flush);
   ::close(in);
-  if (copied) return *copied;
   if (temp.empty()) return false;
-  // rename() replaces a link planted at the destination by the new file;
-  // nothing is written through it.
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
+  // Only a complete copy ever carries the destination's name. An existing
+  // file (or a link planted in its place) is replaced in one step and
+  // nothing is written through a link; a name that was free is taken only
+  // while it still is, so whatever appeared there meanwhile stays.
+  const bool placed = exists ? ::rename(temp.c_str(), target.c_str()) == 0 : rename_no_replace(temp, target);
+  if (!placed) {
     ::unlink(temp.c_str());
     return false;
   }
-  return true;
+  return !flush || flush_folder_of(target);
+}
+
+bool flush_file_system_of(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = (::syncfs(fd) == 0) && flush_to_disk(fd);
+  return ::close(fd) == 0 && ok;
 }
 
 bool LinuxFileSystem::replace_with_copy(const std::string& from, const std::string& to) {
   auto source = map(from);
   auto target = map(to);
-  return source && target && copy_over_native(*source, without_trailing_slash(*target), false);
+  return source && target && copy_over_native(*source, without_trailing_slash(*target), false, true);
 }
 
 bool LinuxFileSystem::move_file(const std::string& from, const std::string& to) {

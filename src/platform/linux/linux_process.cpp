@@ -1,4 +1,5 @@
 #include "platform/linux/linux_process.h"
+#include "platform/linux/linux_program_files.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -98,6 +99,17 @@ void LinuxProcess::broadcast(const std::string& name) {
 }
 
 bool LinuxProcess::open_document(const std::string& path) {
+  // GLib reaps what it starts here (through an intermediate child), so
+  // nothing is left to wait for.
+  if (is_program_file(path)) {
+    gchar* program[] = {const_cast<gchar*>(path.c_str()), nullptr};
+    GError* error = nullptr;
+    const bool started = g_spawn_async(nullptr, program, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error);
+    // A file marked executable that the kernel does not run is a document.
+    const bool document = error && g_error_matches(error, G_SPAWN_ERROR, G_SPAWN_ERROR_NOEXEC);
+    if (error) g_error_free(error);
+    if (started || !document) return started;
+  }
   gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(path.c_str()), nullptr};
   return g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr);
 }

@@ -1,5 +1,6 @@
 // Process services on Linux: markers are lock files held with flock, the
-// broadcast is an X11 client message, documents open with xdg-open.
+// broadcast is an X11 client message, documents (files without the execute
+// permission) open with xdg-open.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,7 @@
 // Starting a program and waiting for its end: posix_spawn, then a pidfd
-// polled for the caller's slice so that the wait costs no busy loop.
+// polled for the caller's slice so that the wait costs no busy loop. A file
+// that is no program is opened by the desktop's default application, whose
+// opener is waited for in its place.
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 
 #include "platform/linux/linux_process.h"
+#include "platform/linux/linux_program_files.h"
 
 extern char** environ;
 
@@ -20,7 +23,9 @@ namespace {
 
 class SpawnedProgram : public RunningProgram {
  public:
-  explicit SpawnedProgram(pid_t pid) : pid_(pid) {
+  // `opener`: the program opens a document for us, and its exit status
+  // says whether it could.
+  SpawnedProgram(pid_t pid, bool opener) : pid_(pid), opener_(opener) {
     pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   }
   ~SpawnedProgram() override {
@@ -39,23 +44,28 @@ class SpawnedProgram : public RunningProgram {
     return reap();
   }
 
+  bool failed_to_start() override { return opener_ && ended_ && !succeeded_; }
+
  private:
   bool reap() {
     int status = 0;
     pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) succeeded_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     // ECHILD: someone else reaped it (or children are ignored): it has ended.
     if (done == pid_ || (done < 0 && errno == ECHILD)) ended_ = true;
     return ended_;
   }
 
   pid_t pid_;
+  bool opener_;
   int pidfd_ = -1;
   bool ended_ = false;
+  bool succeeded_ = true;  // unknown when another reaped it: taken as done
 };
 
-}  // namespace
-
-ProgramStart LinuxProcess::start_program(const std::string& path, const std::vector<std::string>& arguments) {
+// Starts the program file `path`; `error` receives the system's code of why
+// it could not be started (0 when it runs).
+ProgramStart spawn(const std::string& path, const std::vector<std::string>& arguments, bool opener, int& error) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -64,6 +74,11 @@ ProgramStart LinuxProcess::start_program(const std::string& path, const std::vec
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  // The program gets standard input, output and error only. Our own files
+  // are close-on-exec, but libraries open theirs as they please (the SQL
+  // Server connection's socket is the ODBC driver's), so the child closes
+  // everything above them before the program starts.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t none;
@@ -79,7 +94,7 @@ ProgramStart LinuxProcess::start_program(const std::string& path, const std::vec
   pid_t pid = 0;
   // posix_spawn (not the PATH-searching variant): the path is the file.
   // glibc reports a file that cannot be executed as the call's error.
-  const int error = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+  error = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
 
@@ -88,8 +103,29 @@ ProgramStart LinuxProcess::start_program(const std::string& path, const std::vec
     result.error = std::strerror(error);
     return result;
   }
-  result.program = std::make_unique<SpawnedProgram>(pid);
+  result.program = std::make_unique<SpawnedProgram>(pid, opener);
   return result;
+}
+
+// Opens the document `path` with the desktop's default application.
+ProgramStart open_with_default_application(const std::string& path) {
+  const std::string opener = find_program_on_path("xdg-open");
+  int error = ENOENT;
+  if (opener.empty()) return {nullptr, std::strerror(error)};
+  return spawn(opener, {path}, true, error);
+}
+
+}  // namespace
+
+ProgramStart LinuxProcess::start_program(const std::string& path, const std::vector<std::string>& arguments) {
+  // As the system's "open": a file without the execute permission, or in a
+  // format the kernel does not run (a document on a drive that marks every
+  // file executable), is a document.
+  if (is_document_file(path)) return open_with_default_application(path);
+  int error = 0;
+  ProgramStart start = spawn(path, arguments, false, error);
+  if (error == ENOEXEC) return open_with_default_application(path);
+  return start;
 }
 
 }  // namespace parelia::platform

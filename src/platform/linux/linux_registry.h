@@ -20,7 +20,7 @@ class LinuxRegistry : public Registry {
                    const std::string& value) override;
 
   // The file of `hive`; empty when it cannot be named (no home folder).
-  std::string store_path(RegistryHive hive);
+  std::string store_path(RegistryHive hive) override;
 
  private:
   Process& process_;

@@ -233,11 +233,7 @@ bool WindowsFileSystem::replace_with_copy(const std::string& from, const std::st
   auto existing = attributes(to);
   const std::wstring source = api_path(from);
   const std::wstring target = api_path(to);
-  if (!existing) {
-    // A new name: made exclusively, so a name that appeared meanwhile stays.
-    if (CopyFileExW(source.c_str(), target.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS)) return true;
-    return false;
-  }
+  if (!existing) return copy_file(from, to);
   const bool link = is_reparse(existing->dwFileAttributes);
   if (!link && (is_dir(existing->dwFileAttributes) || (existing->dwFileAttributes & FILE_ATTRIBUTE_READONLY)))
     return false;
@@ -298,8 +294,16 @@ bool WindowsFileSystem::remove_dir(const std::string& path) {
 }
 
 bool WindowsFileSystem::copy_file(const std::string& from, const std::string& to) {
-  return CopyFileExW(api_path(from).c_str(), api_path(to).c_str(), nullptr, nullptr, nullptr,
-                     COPY_FILE_FAIL_IF_EXISTS) != 0;
+  // Written beside `to` and renamed into place without replacing, so `to`
+  // never holds part of a file and a file that appeared there meanwhile stays.
+  const std::wstring target = api_path(to);
+  const std::wstring temp = win::sibling_temp_name(target);
+  if (!CopyFileExW(api_path(from).c_str(), temp.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS))
+    return false;
+  if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+  SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(temp.c_str());
+  return false;
 }
 
 bool WindowsFileSystem::rename(const std::string& from, const std::string& to) {

@@ -29,7 +29,7 @@ class WindowsProgram final : public RunningProgram {
  public:
   explicit WindowsProgram(win::Handle process) : process_(std::move(process)) {}
   bool wait(std::uint32_t ms) override {
-    if (ended_) return true;
+    if (ended_ || !process_) return ended_ = true;
     // Returns early when a window message arrives, so the caller pumps it.
     HANDLE handle = process_.get();
     const DWORD result = MsgWaitForMultipleObjects(1, &handle, FALSE, ms, QS_ALLINPUT);
@@ -126,8 +126,20 @@ ProgramStart WindowsProcess::start_program(const std::string& path, const std::v
   PROCESS_INFORMATION info{};
   // No handle is inherited; the program runs in the current folder.
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr,
-                      &startup, &info))
-    return {nullptr, win::error_text(GetLastError())};
+                      &startup, &info)) {
+    const DWORD error = GetLastError();
+    // A document is opened with its application, and that is waited for.
+    if (error == ERROR_BAD_EXE_FORMAT || error == ERROR_EXE_MACHINE_TYPE_MISMATCH || error == ERROR_NO_ASSOCIATION) {
+      SHELLEXECUTEINFOW execute{};
+      execute.cbSize = sizeof execute;
+      execute.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOCLOSEPROCESS;
+      execute.lpVerb = L"open";
+      execute.lpFile = program.c_str();
+      execute.nShow = SW_SHOWNORMAL;
+      if (ShellExecuteExW(&execute)) return {std::make_unique<WindowsProgram>(win::Handle(execute.hProcess)), {}};
+    }
+    return {nullptr, win::error_text(error)};
+  }
   CloseHandle(info.hThread);
   return {std::make_unique<WindowsProgram>(win::Handle(info.hProcess)), {}};
 }

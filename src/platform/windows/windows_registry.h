@@ -13,6 +13,10 @@ class WindowsRegistry : public Registry {
   // A REG_SZ value; the key is created when missing.
   bool write_value(RegistryHive hive, const std::string& key, const std::string& name,
                    const std::string& value) override;
+  // "HKEY_CURRENT_USER" or "HKEY_LOCAL_MACHINE".
+  std::string store_path(RegistryHive hive) override {
+    return hive == RegistryHive::machine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+  }
 };
 
 }  // namespace parelia::platform
