@@ -1,8 +1,10 @@
 // One download through Stiahni_subor as the installer makes it: the libcurl
 // FTP client with its pumped waits, and the progress page's files written
-// on every work event. Usage: download_bench HOST NAME FOLDER
+// on every work event. Usage: download_bench HOST NAME FOLDER [SHA256]
 // (HOST "name:port"; the file lands in FOLDER/NAME, the page files beside
-// it). Prints how many times the page was rebuilt; exits 0 on success.
+// it; with SHA256 the digest is checked, and a partial file FOLDER/.NAME.part
+// left before is continued). Prints how many times the page was rebuilt;
+// exits 0 on success.
 #include <cstdio>
 #include <string>
 
@@ -41,8 +43,8 @@ class PageWindow : public UpdateWindow {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: download_bench HOST NAME FOLDER\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: download_bench HOST NAME FOLDER [SHA256]\n");
     return 2;
   }
   platform::LinuxFileSystem files;
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
   UpdateTransfer transfer(state, files, ui, clock, ftp, http, window, UpdateEndpoints{argv[1], {}});
   const std::string name = argv[2];
   const std::string target = state.temp_dir + name;
-  const bool ok = transfer.Stiahni_subor(name, target);
+  const bool ok = transfer.Stiahni_subor(name, target, argc == 5 ? argv[4] : "");
   transfer.disconnect();
   std::fprintf(stderr, "page rebuilt %d times\n", window.rebuilt);
   return ok ? 0 : 1;

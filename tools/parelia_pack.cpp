@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pack_commands.h"
+#include "sign_commands.h"
 #include "platform/linux/linux_files.h"
 
 namespace {
@@ -15,6 +16,9 @@ void usage() {
       "       parelia-pack list PACKAGE\n"
       "       parelia-pack extract PACKAGE DIR [MASK...]\n"
       "       parelia-pack check PACKAGE\n"
+      "       parelia-pack keygen NAME            (writes NAME.key and NAME.pub)\n"
+      "       parelia-pack sign MANIFEST NAME.key\n"
+      "       parelia-pack verify MANIFEST NAME.pub (exit 0 for a good signature)\n"
       "METHOD: implode (the default: 8K window, three trees), shrink, stored,\n"
       "        implode-4k, implode-2trees, implode-4k-2trees, reduce1 ... reduce4\n"
       "        (Info-ZIP unzip reads all but the reduce methods)\n",
@@ -56,6 +60,9 @@ int main(int argc, char** argv) {
   if (command == "extract" && args.size() >= 2)
     return pack::extract(files, args[0], args[1], {args.begin() + 2, args.end()}, stderr);
   if (command == "check" && args.size() == 1) return pack::check(files, args[0], stdout, stderr);
+  if (command == "keygen" && args.size() == 1) return pack::keygen(files, args[0], stdout, stderr);
+  if (command == "sign" && args.size() == 2) return pack::sign(files, args[0], args[1], stdout, stderr);
+  if (command == "verify" && args.size() == 2) return pack::verify(files, args[0], args[1], stdout, stderr);
   usage();
   return 2;
 }

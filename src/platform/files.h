@@ -30,6 +30,12 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+// Room on the file system that holds a folder, in bytes.
+struct DiskSpace {
+  std::uint64_t available = 0;  // what this user may still write
+  std::uint64_t capacity = 0;   // the whole file system
+};
+
 // Sequential reader of one open file.
 class ReadStream {
  public:
@@ -129,6 +135,18 @@ class FileSystem {
   // Creates or truncates a file for writing without following a symbolic
   // link in its last component; nullptr when it cannot be created.
   virtual std::unique_ptr<WriteStream> open_write(const std::string& path) = 0;
+  // Opens an existing regular file for writing at its end, without following
+  // a symbolic link in its last component; nullptr when it cannot be opened
+  // (always, for a backend that cannot append: the caller starts afresh).
+  virtual std::unique_ptr<WriteStream> open_append(const std::string& path) {
+    (void)path;
+    return nullptr;
+  }
+  // The room on the file system that holds `folder`; nullopt when unknown.
+  virtual std::optional<DiskSpace> disk_space(const std::string& folder) {
+    (void)folder;
+    return std::nullopt;
+  }
   // Sets the modification time (seconds since the epoch, local wall clock
   // already resolved). Returns false on failure.
   virtual bool set_mtime(const std::string& path, std::int64_t unix_seconds) = 0;

@@ -19,8 +19,12 @@ inline constexpr int kPumpIntervalMs = 100;
 // The shortest time between two work events of one file (the last one of a
 // file always comes): each event rebuilds the progress page.
 inline constexpr int kWorkEventIntervalMs = 100;
+// The longest a goodbye waits for the server's answer.
+inline constexpr int kQuitWaitMs = 2000;
 
 // The work events of one data transfer, in the order begin, work..., end.
+// A download continued from an offset counts the whole file: the size and
+// the bytes received include the part that was already there.
 class TransferEvents {
  public:
   virtual ~TransferEvents() = default;
@@ -29,6 +33,13 @@ class TransferEvents {
   // `count` is the number of bytes received so far.
   virtual void work(std::int64_t count) = 0;
   virtual void work_end() = 0;
+};
+
+// What became of a download.
+enum class FetchResult {
+  complete,       // the whole file (or its rest) arrived
+  failed,         // anything else: missing, refused, aborted, cut, `out` failed
+  cannot_resume,  // the server would not start at the offset; nothing was written
 };
 
 class FtpClient {
@@ -48,14 +59,15 @@ class FtpClient {
   // True while the logged-in control connection is kept.
   virtual bool connected() const = 0;
   // Fetches `name` from the login folder as binary data into `out` over the
-  // kept connection. Returns false when the file could not be fetched whole
-  // (missing, refused, aborted, connection lost, `out` failed).
-  virtual bool get(const std::string& name, WriteStream& out) = 0;
+  // kept connection. With `offset` > 0 the server is asked for the file from
+  // that byte on (REST) and `out` receives only the rest.
+  virtual FetchResult get(const std::string& name, WriteStream& out, std::int64_t offset) = 0;
   // Ends the running download; it returns false and the connection is
   // dropped. Meant for the pump and the work events; harmless when idle.
   virtual void abort() = 0;
-  // Says goodbye (QUIT) and closes the connection. Called during a download
-  // it aborts that download and closes the connection as it ends.
+  // Says goodbye (QUIT) and closes the connection, waiting at most
+  // kQuitWaitMs for a server that stopped answering. Called during a
+  // download it aborts that download and closes the connection as it ends.
   virtual void quit() = 0;
 };
 
@@ -63,9 +75,14 @@ class HttpClient {
  public:
   virtual ~HttpClient() = default;
   virtual void set_pump(std::function<void()> pump) = 0;
-  // Fetches `url` into `out`; true when the server sent the whole document
-  // with a success status. The usual proxy variables of the environment apply.
-  virtual bool download(const std::string& url, WriteStream& out) = 0;
+  // Receives the work events of every download (the size is the announced
+  // length, -1 when none); may be null.
+  virtual void set_events(TransferEvents* events) = 0;
+  // Fetches `url` into `out`; complete when the server sent the whole
+  // document with a success status. With `offset` > 0 only the rest is asked
+  // for (a byte range). The usual proxy variables of the environment apply;
+  // https addresses are checked against the system's trust store.
+  virtual FetchResult download(const std::string& url, WriteStream& out, std::int64_t offset) = 0;
   // Ends the running download (see FtpClient::abort).
   virtual void abort() = 0;
 };

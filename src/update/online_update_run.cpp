@@ -4,9 +4,13 @@
 #include <exception>
 #include <stdexcept>
 
+#include "lib/base64.h"
+#include "lib/ed25519.h"
 #include "lib/ini_file.h"
 #include "lib/paths.h"
 #include "lib/profile_ini.h"
+#include "update/manifest_signature.h"
+#include "update/update_trust.h"
 
 namespace parelia {
 namespace {
@@ -20,6 +24,16 @@ constexpr const char* kVersionUnknown =
     "Nebolo možné zistiť verziu nainštalovaného systému. Aktualizácia sa skončila s chybou.";
 constexpr const char* kNoPackage =
     "Aktualizačný server neponúka balík pre nainštalovanú verziu systému. Aktualizácia sa skončila s chybou.";
+
+// The trust policy's refusals.
+constexpr const char* kManifestTooLarge =
+    "Zoznam aktualizácií je väčší ako 1 MB. Aktualizácia sa skončila s chybou.";
+constexpr const char* kManifestUnsigned =
+    "Zoznam aktualizácií nie je podpísaný. Aktualizácia sa skončila s chybou.";
+constexpr const char* kManifestBadSignature =
+    "Podpis zoznamu aktualizácií nie je platný. Aktualizácia sa skončila s chybou.";
+constexpr const char* kBadUpdateKey =
+    "Kľúč na overenie aktualizácií nie je platný. Aktualizácia sa skončila s chybou.";
 
 constexpr std::int32_t kVersionKnownAbove = 10'000'000;
 
@@ -44,6 +58,49 @@ std::int32_t registre_part(const std::string& value) {
 
 void OnlineUpdateRun::tell(const std::string& text) { p_.ui.message_box("", text); }
 
+bool OnlineUpdateRun::refuse_without_digest(const std::string& package, const std::string& digest) {
+  if (!trim_blanks(digest).empty() || update_key_text(state_).empty()) return false;
+  tell("Zoznam aktualizácií neudáva kľúč SHA-256 súboru " + package + ". Aktualizácia sa skončila s chybou.");
+  return true;
+}
+
+bool OnlineUpdateRun::accept_manifest(std::string& manifest) {
+  const auto stamp = p_.files.stamp(manifest);
+  if (!stamp) return false;
+  if (stamp->size > kMaxManifestSize) {
+    tell(kManifestTooLarge);
+    return false;
+  }
+  const std::string key_text = update_key_text(state_);
+  if (key_text.empty()) return true;
+  const auto key = base64_decode(key_text);
+  if (!key || key->size() != kEd25519KeySize) {
+    tell(kBadUpdateKey);
+    return false;
+  }
+  const auto bytes = p_.files.read_file(manifest);
+  if (!bytes || bytes->size() > kMaxManifestSize) throw std::runtime_error("manifest unreadable");
+  switch (check_manifest_signature(*bytes, *key)) {
+    case ManifestCheck::unsigned_manifest:
+      tell(kManifestUnsigned);
+      return false;
+    case ManifestCheck::bad_signature:
+      tell(kManifestBadSignature);
+      return false;
+    case ManifestCheck::good:
+      break;
+  }
+  // From here on only the bytes just checked are read: a manifest given on
+  // the command line is copied into the package folder, which is ours
+  // alone, so nobody can change it between the check and the reading.
+  const std::string own_copy = state_.package_dir + "installs.ini";
+  if (manifest != own_copy) {
+    if (!p_.files.write_file(own_copy, *bytes)) throw std::runtime_error("manifest not copied");
+    manifest = own_copy;
+  }
+  return true;
+}
+
 bool OnlineUpdateRun::Prepare_from_ftp() {
   stop_ = Stop::failed;
   try {
@@ -59,9 +116,10 @@ bool OnlineUpdateRun::Prepare_from_ftp() {
       manifest = state_.manifest_path;
     } else {
       manifest = state_.package_dir + "installs.ini";
-      if (!p_.transfer.Stiahni_subor("installs.ini", manifest)) return false;
+      if (!p_.transfer.Stiahni_subor("installs.ini", manifest, {}, kMaxManifestSize)) return false;
     }
     if (manifest.empty() || !p_.files.file_exists(manifest)) return false;
+    if (!accept_manifest(manifest)) return false;
     IniFile ini(p_.files, manifest);
 
     // Every build reports the same installer version, so a program that a
@@ -109,6 +167,7 @@ bool OnlineUpdateRun::Prepare_from_ftp() {
       tell(kNoPackage);
       return false;
     }
+    if (refuse_without_digest(package, digest)) return false;
 
     const std::string archive = state_.package_dir + package;
     if (!p_.transfer.Stiahni_subor(package, archive, digest)) return false;

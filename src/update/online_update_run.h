@@ -58,6 +58,14 @@ class OnlineUpdateRun : public OnlineUpdate {
   // no number or a connection that cannot be opened.
   bool read_system_version();
   void tell(const std::string& text);
+  // The size bound and, when the installer holds an update key, the
+  // signature of the manifest at `manifest`. A signed manifest is from then
+  // on read from the package folder's own copy, whose path `manifest`
+  // receives. False after the refusal's message (none when it is missing).
+  bool accept_manifest(std::string& manifest);
+  // True, after saying so, when the installer holds an update key and the
+  // manifest gives no SHA-256 key for `package`.
+  bool refuse_without_digest(const std::string& package, const std::string& digest);
 
   InstallerState& state_;
   Parts p_;

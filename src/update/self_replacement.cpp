@@ -61,6 +61,9 @@ bool OnlineUpdateRun::Aktualizuj_instalator(const std::string& definition_file, 
   try {
     if (manifest.empty() || !p_.files.file_exists(manifest)) return true;
     IniFile ini(p_.files, manifest);
+    const std::string package{trim_blanks(ini.read_string("INSTALL_UPD", "SUBOR"))};
+    const std::string digest = ini.read_string("INSTALL_UPD", "SUBOR_SHA256");
+    if (!package.empty() && refuse_without_digest(package, digest)) return false;
 
     const auto edits = static_cast<std::uint8_t>(ini.read_integer("INSTALL_UPD", "POCET", 0));
     if (edits != 0 && p_.files.file_exists(definition_file)) {
@@ -73,9 +76,7 @@ bool OnlineUpdateRun::Aktualizuj_instalator(const std::string& definition_file, 
       }
     }
 
-    const std::string package{trim_blanks(ini.read_string("INSTALL_UPD", "SUBOR"))};
     if (package.empty()) return true;
-    const std::string digest = ini.read_string("INSTALL_UPD", "SUBOR_SHA256");
 
     const std::string folder = p_.window.GetTempDir(true);
     if (folder.empty()) {

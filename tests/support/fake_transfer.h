@@ -13,6 +13,21 @@
 
 namespace parelia::testing {
 
+// Sends `bytes` from `offset` on to `out` with the work events of a server
+// that announces the whole size.
+inline platform::FetchResult serve(const std::string& bytes, platform::WriteStream& out, std::int64_t offset,
+                                   platform::TransferEvents* events) {
+  if (offset < 0 || static_cast<std::size_t>(offset) > bytes.size()) return platform::FetchResult::cannot_resume;
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  if (events) events->work_begin(size);
+  const bool ok = out.write(bytes.data() + offset, bytes.size() - static_cast<std::size_t>(offset));
+  if (events) {
+    if (ok) events->work(size);
+    events->work_end();
+  }
+  return ok ? platform::FetchResult::complete : platform::FetchResult::failed;
+}
+
 class FakeFtp : public platform::FtpClient {
  public:
   std::map<std::string, std::string> files;  // name -> bytes
@@ -20,6 +35,7 @@ class FakeFtp : public platform::FtpClient {
   int logins = 0;
   int quits = 0;
   std::vector<std::string> fetched;  // every get, in order
+  std::vector<std::int64_t> offsets;  // the offset of every get
   int drops = 0;  // the next gets that fail because the connection went down
   platform::TransferEvents* events = nullptr;
   std::function<void()> pump;
@@ -32,22 +48,17 @@ class FakeFtp : public platform::FtpClient {
     return connected_;
   }
   bool connected() const override { return connected_; }
-  bool get(const std::string& name, platform::WriteStream& out) override {
+  platform::FetchResult get(const std::string& name, platform::WriteStream& out, std::int64_t offset) override {
     fetched.push_back(name);
+    offsets.push_back(offset);
     if (drops > 0) {
       --drops;
       connected_ = false;
-      return false;
+      return platform::FetchResult::failed;
     }
     auto it = files.find(name);
-    if (it == files.end()) return false;
-    if (events) events->work_begin(static_cast<std::int64_t>(it->second.size()));
-    const bool ok = out.write(it->second.data(), it->second.size());
-    if (events) {
-      events->work(static_cast<std::int64_t>(it->second.size()));
-      events->work_end();
-    }
-    return ok;
+    if (it == files.end()) return platform::FetchResult::failed;
+    return serve(it->second, out, offset, events);
   }
   void abort() override {}
   void quit() override {
@@ -63,11 +74,14 @@ class FakeHttp : public platform::HttpClient {
  public:
   std::map<std::string, std::string> documents;  // address -> bytes
   std::vector<std::string> requested;
+  platform::TransferEvents* events = nullptr;
   void set_pump(std::function<void()>) override {}
-  bool download(const std::string& url, platform::WriteStream& out) override {
+  void set_events(platform::TransferEvents* e) override { events = e; }
+  platform::FetchResult download(const std::string& url, platform::WriteStream& out, std::int64_t offset) override {
     requested.push_back(url);
     auto it = documents.find(url);
-    return it != documents.end() && out.write(it->second.data(), it->second.size());
+    if (it == documents.end()) return platform::FetchResult::failed;
+    return serve(it->second, out, offset, events);
   }
   void abort() override {}
 };

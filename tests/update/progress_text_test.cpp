@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "update/progress_text.h"
-#include "update/sha256.h"
+#include "lib/sha256.h"
 
 namespace parelia {
 namespace {

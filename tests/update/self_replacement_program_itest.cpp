@@ -14,37 +14,11 @@
 #include "platform/linux/curl_transfer.h"
 #include "platform/linux/linux_program_launch.h"
 #include "support/app_harness.h"
+#include "support/scoped_environment.h"
 #include "support/transfer_peers.h"
 
 namespace parelia::testing {
 namespace {
-
-// Sets environment variables for the programs this test starts and puts
-// the old values back afterwards.
-class ScopedEnvironment {
- public:
-  explicit ScopedEnvironment(const std::map<std::string, std::string>& values) {
-    for (const auto& [name, value] : values) {
-      const char* old = std::getenv(name.c_str());
-      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-      if (value.empty())
-        ::unsetenv(name.c_str());
-      else
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-  }
-  ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_) {
-      if (value)
-        ::setenv(name.c_str(), value->c_str(), 1);
-      else
-        ::unsetenv(name.c_str());
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 TEST(SelfReplacementProgram, NewProgramRunsWithMode23AndTheOldOneCloses) {
   AppHarness app;

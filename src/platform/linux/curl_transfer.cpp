@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace parelia::platform {
 namespace {
@@ -20,26 +21,28 @@ constexpr long kBufferSize = 256 * 1024;
 // always close the window earlier.
 constexpr long kStallSeconds = 60;
 
-size_t ftp_write(char* data, size_t size, size_t count, void* client) {
+size_t write_block(char* data, size_t size, size_t count, void* download) {
   const size_t bytes = size * count;
-  return static_cast<CurlFtpClient*>(client)->receive(data, bytes) ? bytes : 0;
+  return static_cast<CurlDownload*>(download)->receive(data, bytes) ? bytes : 0;
 }
 
-struct HttpTarget {
-  WriteStream* out;
-  CurlSession* session;
-  bool failed = false;
-};
+// A certificate authority named by the environment, as curl's own tool and
+// OpenSSL read it; otherwise libcurl's built-in system store applies.
+void trust_store_options(CURL* easy) {
+  const char* bundle = std::getenv("CURL_CA_BUNDLE");
+  if (!bundle || !*bundle) bundle = std::getenv("SSL_CERT_FILE");
+  if (bundle && *bundle) curl_easy_setopt(easy, CURLOPT_CAINFO, bundle);
+  const char* folder = std::getenv("SSL_CERT_DIR");
+  if (folder && *folder) curl_easy_setopt(easy, CURLOPT_CAPATH, folder);
+}
 
-size_t http_write(char* data, size_t size, size_t count, void* target_ptr) {
-  auto* target = static_cast<HttpTarget*>(target_ptr);
-  const size_t bytes = size * count;
-  if (target->session->aborted()) return 0;
-  if (!target->out->write(data, bytes)) {
-    target->failed = true;
-    return 0;
-  }
-  return bytes;
+// Results that say the server will not start where the file left off.
+bool refused_resume(CURLcode result, CURL* easy) {
+  if (result == CURLE_RANGE_ERROR || result == CURLE_BAD_DOWNLOAD_RESUME || result == CURLE_FTP_COULDNT_USE_REST)
+    return true;
+  long status = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  return result == CURLE_HTTP_RETURNED_ERROR && status == 416;
 }
 
 void common_options(CURL* easy, const std::string& url) {
@@ -115,8 +118,50 @@ int CurlSession::perform(void* easy_ptr) {
 
 void CurlSession::close_connections() {
   if (!multi_ || busy_) return;
-  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  CURLM* multi = static_cast<CURLM*>(multi_);
+  // The goodbye runs on the cache's own handle, which takes its response
+  // time-out from the handle added last: a handle that is never run lends
+  // it the short one, so a server that stopped answering is left after
+  // kQuitWaitMs instead of the two minutes curl waits by default.
+  if (CURL* lender = curl_easy_init()) {
+    curl_easy_setopt(lender, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(kQuitWaitMs / 1000));
+    curl_easy_setopt(lender, CURLOPT_NOSIGNAL, 1L);
+    if (curl_multi_add_handle(multi, lender) == CURLM_OK) curl_multi_remove_handle(multi, lender);
+    curl_easy_cleanup(lender);
+  }
+  curl_multi_cleanup(multi);
   multi_ = nullptr;
+}
+
+bool CurlDownload::receive(const char* data, std::size_t size) {
+  if (session_.aborted()) return false;
+  if (!begun_) {
+    begun_ = true;
+    // The length of what this request brings; the file is that and the
+    // part held already.
+    curl_off_t length = -1;
+    curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    last_event_ms_ = now_ms();
+    if (events_) events_->work_begin(length < 0 ? -1 : length + offset_);
+  }
+  if (size > 0 && !out_.write(data, size)) {
+    output_failed_ = true;
+    return false;
+  }
+  received_ += static_cast<std::int64_t>(size);
+  if (now_ms() - last_event_ms_ >= kWorkEventIntervalMs) {
+    last_event_ms_ = now_ms();
+    if (events_) events_->work(received_);
+  }
+  return !session_.aborted();
+}
+
+void CurlDownload::finish(bool complete) {
+  if (complete && !begun_) receive(nullptr, 0);  // an empty file still has its events
+  if (begun_ && events_) {
+    if (complete) events_->work(received_);
+    events_->work_end();
+  }
 }
 
 CurlFtpClient::~CurlFtpClient() { drop_connection(); }
@@ -151,55 +196,27 @@ bool CurlFtpClient::connect(const std::string& host, const std::string& user, co
   return connected_;
 }
 
-bool CurlFtpClient::get(const std::string& name, WriteStream& out) {
-  if (!connected_ || session_.busy()) return false;
+FetchResult CurlFtpClient::get(const std::string& name, WriteStream& out, std::int64_t offset) {
+  if (!connected_ || session_.busy()) return FetchResult::failed;
   char* escaped = curl_easy_escape(nullptr, name.c_str(), static_cast<int>(name.size()));
-  if (!escaped) return false;
+  if (!escaped) return FetchResult::failed;
   CURL* easy = static_cast<CURL*>(make_request(base_url_ + escaped));
   curl_free(escaped);
-  if (!easy) return false;
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, ftp_write);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-  easy_ = easy;
-  out_ = &out;
-  output_failed_ = false;
-  begun_ = false;
-  received_ = 0;
+  if (!easy) return FetchResult::failed;
+  CurlDownload download(session_, easy, out, events_, offset);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, write_block);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &download);
+  if (offset > 0) curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(offset));
 
   const CURLcode result = static_cast<CURLcode>(session_.perform(easy));
   const bool aborted = session_.aborted() || quit_requested_;
-  const bool ok = result == CURLE_OK && !output_failed_ && !aborted;
-  if (ok && !begun_) receive(nullptr, 0);  // an empty file still has its events
-  if (begun_ && events_) {
-    if (ok) events_->work(received_);
-    events_->work_end();
-  }
+  const bool ok = result == CURLE_OK && !download.output_failed() && !aborted;
+  download.finish(ok);
+  const bool no_resume = !ok && !aborted && offset > 0 && refused_resume(result, easy);
   curl_easy_cleanup(easy);
-  easy_ = nullptr;
-  out_ = nullptr;
   if (aborted || !connection_survives(result)) drop_connection();
-  return ok;
-}
-
-bool CurlFtpClient::receive(const char* data, std::size_t size) {
-  if (session_.aborted()) return false;
-  if (!begun_) {
-    begun_ = true;
-    curl_off_t length = -1;
-    curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    last_event_ms_ = now_ms();
-    if (events_) events_->work_begin(length);
-  }
-  if (size > 0 && !out_->write(data, size)) {
-    output_failed_ = true;
-    return false;
-  }
-  received_ += static_cast<std::int64_t>(size);
-  if (now_ms() - last_event_ms_ >= kWorkEventIntervalMs) {
-    last_event_ms_ = now_ms();
-    if (events_) events_->work(received_);
-  }
-  return !session_.aborted();
+  if (no_resume) return FetchResult::cannot_resume;
+  return ok ? FetchResult::complete : FetchResult::failed;
 }
 
 void CurlFtpClient::abort() {
@@ -223,25 +240,31 @@ void CurlFtpClient::drop_connection() {
   quit_requested_ = false;
 }
 
-bool CurlHttpClient::download(const std::string& url, WriteStream& out) {
-  if (session_.busy()) return false;
+FetchResult CurlHttpClient::download(const std::string& url, WriteStream& out, std::int64_t offset) {
+  if (session_.busy()) return FetchResult::failed;
   CURL* easy = curl_easy_init();
-  if (!easy) return false;
-  HttpTarget target{&out, &session_};
+  if (!easy) return FetchResult::failed;
+  CurlDownload download(session_, easy, out, events_, offset);
   common_options(easy, url);
+  trust_store_options(easy);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, http_write);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &target);
-  const int result = session_.perform(easy);
-  const bool ok = result == CURLE_OK && !target.failed && !session_.aborted();
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, write_block);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &download);
+  if (offset > 0) curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(offset));
+  const CURLcode result = static_cast<CURLcode>(session_.perform(easy));
+  const bool aborted = session_.aborted();
+  const bool ok = result == CURLE_OK && !download.output_failed() && !aborted;
+  download.finish(ok);
+  const bool no_resume = !ok && !aborted && offset > 0 && refused_resume(result, easy);
   curl_easy_cleanup(easy);
   // Each download stands alone; nothing is kept for the next one.
   session_.close_connections();
-  return ok;
+  if (no_resume) return FetchResult::cannot_resume;
+  return ok ? FetchResult::complete : FetchResult::failed;
 }
 
 }  // namespace parelia::platform

@@ -27,7 +27,8 @@ class CurlSession {
   void abort() { abort_requested_ = true; }
   bool aborted() const { return abort_requested_; }
   bool busy() const { return busy_; }
-  // Closes every cached connection (FTP sends QUIT on a healthy one).
+  // Closes every cached connection (FTP sends QUIT on a healthy one and
+  // waits at most kQuitWaitMs for the answer).
   void close_connections();
 
  private:
@@ -35,6 +36,31 @@ class CurlSession {
   std::function<void()> pump_;
   bool abort_requested_ = false;
   bool busy_ = false;
+};
+
+// The state of one running download, shared by the FTP and HTTP clients:
+// the work events (at most one per kWorkEventIntervalMs, the last always)
+// and the bytes passed on to the caller's stream.
+class CurlDownload {
+ public:
+  CurlDownload(CurlSession& session, void* easy, WriteStream& out, TransferEvents* events, std::int64_t offset)
+      : session_(session), easy_(easy), out_(out), events_(events), offset_(offset), received_(offset) {}
+  // Called by the write callback with each block received.
+  bool receive(const char* data, std::size_t size);
+  // Ends the events: the last count when the file arrived, then the end.
+  void finish(bool complete);
+  bool output_failed() const { return output_failed_; }
+
+ private:
+  CurlSession& session_;
+  void* easy_;
+  WriteStream& out_;
+  TransferEvents* events_;
+  std::int64_t offset_;
+  std::int64_t received_;
+  bool output_failed_ = false;
+  bool begun_ = false;
+  std::int64_t last_event_ms_ = 0;
 };
 
 class CurlFtpClient : public FtpClient {
@@ -46,12 +72,9 @@ class CurlFtpClient : public FtpClient {
   void set_events(TransferEvents* events) override { events_ = events; }
   bool connect(const std::string& host, const std::string& user, const std::string& password) override;
   bool connected() const override { return connected_; }
-  bool get(const std::string& name, WriteStream& out) override;
+  FetchResult get(const std::string& name, WriteStream& out, std::int64_t offset) override;
   void abort() override;
   void quit() override;
-
-  // Called by the write callback with each block received.
-  bool receive(const char* data, std::size_t size);
 
  private:
   // A new easy handle with the account and the common options for `url`.
@@ -65,24 +88,18 @@ class CurlFtpClient : public FtpClient {
   std::string password_;
   bool connected_ = false;
   bool quit_requested_ = false;
-
-  // The running download.
-  void* easy_ = nullptr;
-  WriteStream* out_ = nullptr;
-  bool output_failed_ = false;
-  bool begun_ = false;
-  std::int64_t received_ = 0;
-  std::int64_t last_event_ms_ = 0;
 };
 
 class CurlHttpClient : public HttpClient {
  public:
   void set_pump(std::function<void()> pump) override { session_.set_pump(std::move(pump)); }
-  bool download(const std::string& url, WriteStream& out) override;
+  void set_events(TransferEvents* events) override { events_ = events; }
+  FetchResult download(const std::string& url, WriteStream& out, std::int64_t offset) override;
   void abort() override { if (session_.busy()) session_.abort(); }
 
  private:
   CurlSession session_;
+  TransferEvents* events_ = nullptr;
 };
 
 }  // namespace parelia::platform

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -451,6 +452,27 @@ std::unique_ptr<WriteStream> LinuxFileSystem::open_write(const std::string& path
   int fd = open_for_writing(*m);
   if (fd < 0) return nullptr;
   return std::make_unique<FdWriteStream>(fd);
+}
+
+std::unique_ptr<WriteStream> LinuxFileSystem::open_append(const std::string& path) {
+  auto m = map(path);
+  if (!m) return nullptr;
+  int fd = ::open(m->c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<FdWriteStream>(fd);
+}
+
+std::optional<DiskSpace> LinuxFileSystem::disk_space(const std::string& folder) {
+  auto m = map(folder);
+  struct statvfs fs;
+  if (!m || ::statvfs(m->c_str(), &fs) != 0) return std::nullopt;
+  return DiskSpace{static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize,
+                   static_cast<std::uint64_t>(fs.f_blocks) * fs.f_frsize};
 }
 
 bool LinuxFileSystem::set_mtime(const std::string& path, std::int64_t unix_seconds) {

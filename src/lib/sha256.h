@@ -1,9 +1,9 @@
-// SHA-256 of a byte stream, for checking downloads against the manifest.
+// SHA-256 of a byte stream, for checking downloads against the digests the
+// update manifest gives. The digest itself comes from libgcrypt.
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace parelia {
@@ -11,18 +11,21 @@ namespace parelia {
 class Sha256 {
  public:
   Sha256();
+  ~Sha256();
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+
   void update(const void* data, std::size_t size);
   // The digest as 64 lower-case hexadecimal digits; ends the computation.
   std::string hex_digest();
 
  private:
-  void block(const std::uint8_t* data);
-
-  std::array<std::uint32_t, 8> state_;
-  std::array<std::uint8_t, 64> buffer_{};
-  std::size_t buffered_ = 0;
-  std::uint64_t length_ = 0;
+  struct State;
+  std::unique_ptr<State> state_;
 };
+
+// The digest of `bytes` in lower-case hexadecimal.
+std::string sha256_hex(const void* data, std::size_t size);
 
 // True when `expected` (hexadecimal in either case, blanks around it
 // ignored) names the same digest as `actual_hex`.
