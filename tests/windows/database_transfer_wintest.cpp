@@ -83,9 +83,9 @@ TEST(WindowsFtp, TwoDownloadsShareOneLoginAndQuitEndsIt) {
   ASSERT_TRUE(ftp.connect("127.0.0.1:" + FTP_port, "anonym", "tajne"));
   EXPECT_TRUE(ftp.connected());
   StringStream first, second, missing;
-  ASSERT_TRUE(ftp.get("prvy.txt", first));
-  ASSERT_TRUE(ftp.get("druhy.txt", second));
-  EXPECT_FALSE(ftp.get("nie je.txt", missing));
+  ASSERT_EQ(ftp.get("prvy.txt", first, 0), FetchResult::complete);
+  ASSERT_EQ(ftp.get("druhy.txt", second, 0), FetchResult::complete);
+  EXPECT_EQ(ftp.get("nie je.txt", missing, 0), FetchResult::failed);
   EXPECT_EQ(first.text, "prvy subor");
   EXPECT_EQ(second.text, "druhy subor");
   // Wine's client loses the reply to the first SIZE of a login: that size
@@ -114,7 +114,7 @@ TEST(WindowsFtp, AbortFromAWorkEventEndsTheDownloadAndDropsTheConnection) {
   events.on_work = [&] { ftp.abort(); };
   StringStream out;
   const auto begun = GetTickCount64();
-  EXPECT_FALSE(ftp.get("velky.bin", out));
+  EXPECT_EQ(ftp.get("velky.bin", out, 0), FetchResult::failed);
   EXPECT_LT(GetTickCount64() - begun, 2500u);  // the whole file takes 3 s at the server's pace
   EXPECT_LT(out.text.size(), 3000000u);
   EXPECT_GT(pumps, 0);
@@ -128,7 +128,7 @@ TEST(WindowsFtp, RefusedLoginIsNoConnection) {
   EXPECT_FALSE(ftp.connect("127.0.0.1:" + FTP_port, "anonym", "zle"));
   EXPECT_FALSE(ftp.connected());
   StringStream out;
-  EXPECT_FALSE(ftp.get("prvy.txt", out));
+  EXPECT_EQ(ftp.get("prvy.txt", out, 0), FetchResult::failed);
 }
 
 TEST(WindowsHttp, DownloadsADocumentAndRefusesAnErrorStatus) {
@@ -136,11 +136,11 @@ TEST(WindowsHttp, DownloadsADocumentAndRefusesAnErrorStatus) {
   WinInetHttpClient http;
   http.set_pump([] {});
   StringStream out, missing, failing;
-  EXPECT_TRUE(http.download("http://127.0.0.1:" + HTTP_port + "/verzia.ini", out));
+  EXPECT_EQ(http.download("http://127.0.0.1:" + HTTP_port + "/verzia.ini", out, 0), FetchResult::complete);
   EXPECT_EQ(out.text, "ini obsah");
-  EXPECT_FALSE(http.download("http://127.0.0.1:" + HTTP_port + "/nie-je.ini", missing));
+  EXPECT_EQ(http.download("http://127.0.0.1:" + HTTP_port + "/nie-je.ini", missing, 0), FetchResult::failed);
   failing.fail = true;
-  EXPECT_FALSE(http.download("http://127.0.0.1:" + HTTP_port + "/verzia.ini", failing));
+  EXPECT_EQ(http.download("http://127.0.0.1:" + HTTP_port + "/verzia.ini", failing, 0), FetchResult::failed);
 }
 
 }  // namespace

@@ -192,8 +192,9 @@ bool WinInetFtpClient::connect(const std::string& host, const std::string& user,
   return true;
 }
 
-bool WinInetFtpClient::get(const std::string& name, WriteStream& out) {
-  if (!connection_ || task_.busy()) return false;
+FetchResult WinInetFtpClient::get(const std::string& name, WriteStream& out, std::int64_t offset) {
+  if (offset > 0) return FetchResult::cannot_resume;
+  if (!connection_ || task_.busy()) return FetchResult::failed;
   EventPacer pacer(events_);
   std::atomic<std::int64_t> size{-2};  // -2: the file is not open yet
   bool begun = false;
@@ -230,7 +231,7 @@ bool WinInetFtpClient::get(const std::string& name, WriteStream& out) {
   if (begun) pacer.end(whole);
   // An aborted download leaves the connection in an unknown state.
   if (task_.aborted() || quit_requested_) drop_connection();
-  return whole;
+  return whole ? FetchResult::complete : FetchResult::failed;
 }
 
 void WinInetFtpClient::abort() {
@@ -259,9 +260,13 @@ WinInetHttpClient::WinInetHttpClient() : internet_(open_session()) {}
 
 WinInetHttpClient::~WinInetHttpClient() { close(internet_); }
 
-bool WinInetHttpClient::download(const std::string& url, WriteStream& out) {
-  if (task_.busy() || !internet_) return false;
+FetchResult WinInetHttpClient::download(const std::string& url, WriteStream& out, std::int64_t offset) {
+  if (offset > 0) return FetchResult::cannot_resume;
+  if (task_.busy() || !internet_) return FetchResult::failed;
   bool output_failed = false;
+  bool begun = false;
+  std::atomic<std::int64_t> size{-1};
+  EventPacer pacer(events_);
   const bool ok = task_.run(
       [&] {
         const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI |
@@ -275,19 +280,31 @@ bool WinInetHttpClient::download(const std::string& url, WriteStream& out) {
         const bool success = HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status,
                                             &length, nullptr) &&
                              status >= 200 && status < 300;
-        const bool read = success && read_all(request, task_);
+        DWORD announced = 0;
+        length = sizeof announced;
+        if (HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &announced, &length, nullptr))
+          size = announced;
+        // Tells the caller the length before the first block arrives.
+        const bool read = success && task_.deliver(std::string{}) && read_all(request, task_);
         close(task_.take_cancel_handle());
         return read;
       },
       [&](const std::string& block) {
+        if (!begun) {
+          begun = true;
+          pacer.begin(size);
+        }
         if (!block.empty() && !out.write(block.data(), block.size())) {
           output_failed = true;
           return false;
         }
+        pacer.add(block.size());
         return true;
       },
       pump_);
-  return ok && !output_failed;
+  const bool whole = ok && !output_failed;
+  if (begun) pacer.end(whole);
+  return whole ? FetchResult::complete : FetchResult::failed;
 }
 
 }  // namespace parelia::platform

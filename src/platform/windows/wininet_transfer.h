@@ -54,8 +54,9 @@ class WinInetFtpClient : public FtpClient {
   // InternetConnectW in passive mode, which logs in.
   bool connect(const std::string& host, const std::string& user, const std::string& password) override;
   bool connected() const override { return connection_ != nullptr; }
-  // FtpOpenFileW over the kept login, binary.
-  bool get(const std::string& name, WriteStream& out) override;
+  // FtpOpenFileW over the kept login, binary. A download from an offset
+  // is not offered yet: it answers cannot_resume and writes nothing.
+  FetchResult get(const std::string& name, WriteStream& out, std::int64_t offset) override;
   void abort() override;
   // Closing the connection handle sends QUIT.
   void quit() override;
@@ -77,14 +78,17 @@ class WinInetHttpClient : public HttpClient {
   WinInetHttpClient();
   ~WinInetHttpClient() override;
   void set_pump(std::function<void()> pump) override { pump_ = std::move(pump); }
-  // InternetOpenUrlW (HTTP or HTTPS, the system's proxy settings); true for
-  // a 2xx status with the whole document.
-  bool download(const std::string& url, WriteStream& out) override;
+  void set_events(TransferEvents* events) override { events_ = events; }
+  // InternetOpenUrlW (HTTP or HTTPS, the system's proxy settings); complete
+  // for a 2xx status with the whole document. A download from an offset is
+  // not offered yet: cannot_resume, nothing written.
+  FetchResult download(const std::string& url, WriteStream& out, std::int64_t offset) override;
   void abort() override { if (task_.busy()) task_.abort(); }
 
  private:
   void* internet_ = nullptr;
   std::function<void()> pump_;
+  TransferEvents* events_ = nullptr;
   PumpedTask task_;
 };
 
