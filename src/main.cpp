@@ -29,7 +29,7 @@
 #include "platform/linux/linux_registry.h"
 #include "platform/linux/linux_shell_folders.h"
 #include "platform/linux/linux_program_launch.h"
-#include "platform/linux/odbc_connection.h"
+#include "platform/odbc/odbc_connection.h"
 #include "platform/linux/window_module.h"
 #include "wizard/wizard_page_builder.h"
 

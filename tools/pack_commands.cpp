@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <stdexcept>
 
@@ -155,12 +156,17 @@ int check(platform::FileSystem& files, const std::string& package, std::FILE* ou
     std::fprintf(err, "parelia-pack: %s: no such package\n", package.c_str());
     return 1;
   }
-  std::string pattern = files.temp_dir() + "parelia-pack-XXXXXX";
-  if (!mkdtemp(pattern.data())) {
+  // A folder of its own in the workspace, made exclusively.
+  std::string folder;
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && folder.empty(); ++attempt) {
+    const std::string candidate = files.temp_dir() + "parelia-pack-" + std::to_string(random() % 1000000000);
+    if (files.create_dir(candidate)) folder = candidate;
+  }
+  if (folder.empty()) {
     std::fprintf(err, "parelia-pack: no temporary folder\n");
     return 1;
   }
-  const std::string folder = pattern;
   ReportingUnzip r(files, err);
   const bool complete = Rozbal_subory(r.unzip, files, folder, package);
   for (const auto& entry : files.list(folder, "*.*")) files.remove_file(folder + "/" + entry.name);

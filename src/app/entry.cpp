@@ -36,7 +36,8 @@ int run_installer(InstallerState& state, Services& services, SystemConfig& confi
       return close_and_destroy(status);
     }
     if (!main_window.window()) {
-      services.ui.message_box("Inštalátor", kNeedsDisplayMessage, platform::MessageKind::error);
+      const char* text = services.no_window_message ? services.no_window_message : kNeedsDisplayMessage;
+      services.ui.message_box("Inštalátor", text, platform::MessageKind::error);
       state.application_mode = 255;
       return close_and_destroy(kExitStartFailed);
     }

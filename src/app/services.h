@@ -25,6 +25,9 @@ struct Services {
   std::function<std::unique_ptr<platform::MainWindow>()> make_main_window;
   // The log of the run for progress lines; null keeps none.
   RunLog* log = nullptr;
+  // What the wizard modes say when no main window can be made; null gives
+  // the text for a machine without a display (entry.h).
+  const char* no_window_message = nullptr;
 };
 
 }  // namespace parelia

@@ -5,7 +5,7 @@
 #include "support/fake_process.h"
 #include "support/fake_ui.h"
 #include "support/instant_clock.h"
-#include "platform/linux/linux_files.h"
+#include "support/native_files.h"
 
 namespace parelia {
 namespace {
@@ -29,7 +29,7 @@ GuardRun run_guard(int held_for_probes, std::deque<bool> answers) {
   FakeProcess process;
   FakeUi ui;
   InstantClock clock;
-  platform::LinuxFileSystem files;
+  testing::NativeFileSystem files;
   ui.answers = std::move(answers);
   process.held_by_others[kRunningSystemMarker] = held_for_probes;
   Services services{files, process, ui, clock, nullptr};

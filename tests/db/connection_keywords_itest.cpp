@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "db_test_env.h"
-#include "platform/linux/odbc_connection.h"
+#include "platform/odbc/odbc_connection.h"
 #include "support/tds_server.h"
 
 namespace parelia::testing {

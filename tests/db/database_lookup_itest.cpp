@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "db_test_env.h"
-#include "platform/linux/odbc_connection.h"
+#include "platform/odbc/odbc_connection.h"
 #include "support/tds_server.h"
 
 namespace parelia::testing {

@@ -15,7 +15,8 @@
 #include "config/ini_config.h"
 #include "db/bkd_frm.h"
 #include "support/fake_ui.h"
-#include "platform/linux/linux_files.h"
+#include "support/native_files.h"
+#include "support/temp_dir.h"
 
 namespace parelia::testing {
 
@@ -40,17 +41,16 @@ class DbTestEnv {
   DbTestEnv& operator=(const DbTestEnv&) = delete;
 
   InstallerState state;
-  platform::LinuxFileSystem files;
+  NativeFileSystem files;
   FakeUi ui;
   SystemConfig config{state, files, ui};
   std::unique_ptr<TBKD_frm> bkd;
 
  private:
   static std::filesystem::path make_folder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "parelia-db-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    return pattern;
+    const std::string folder = make_temp_folder("parelia-db-");
+    if (folder.empty()) throw std::runtime_error("no temporary folder");
+    return folder;
   }
   std::filesystem::path folder_;
 };

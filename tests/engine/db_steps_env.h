@@ -14,7 +14,7 @@
 #include "engine/script_run.h"
 #include "engine/step_family.h"
 #include "lib/ini_file.h"
-#include "platform/linux/odbc_connection.h"
+#include "platform/odbc/odbc_connection.h"
 #include "support/fake_engine_host.h"
 #include "support/fake_process.h"
 #include "support/fake_ui.h"

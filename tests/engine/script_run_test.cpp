@@ -91,6 +91,7 @@ struct EnsureCase {
   bool exists_after;
 };
 
+#ifndef _WIN32  // drive letters mapped through the environment are the Linux backend's
 TEST(EnsureFolder, NormalisesInPlaceAndCreatesMissingParents) {
   EngineHarness h;
   h.dir.write("have/file.txt", "x");
@@ -122,6 +123,7 @@ TEST(EnsureFolder, NormalisesInPlaceAndCreatesMissingParents) {
   EXPECT_FALSE(std::filesystem::exists(h.dir / "new1"));
   ::unsetenv("PARELIA_DRIVE_Q");
 }
+#endif
 
 }  // namespace
 }  // namespace parelia

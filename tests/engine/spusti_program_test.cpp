@@ -14,7 +14,7 @@ TEST(SpustiProgram, WaitsInSlicesAndServesTheWindowBetweenThem) {
   h.process.program_waits = 40;  // two seconds of 50 ms slices
   EXPECT_TRUE(Spusti_Program(h.services, "/opt/inst/setup", "/q \"a b\""));
   ASSERT_EQ(h.process.started.size(), 1u);
-  EXPECT_EQ(h.process.started[0].path, "/opt/inst/setup");
+  EXPECT_EQ(h.process.started[0].path, h.files.native_path("/opt/inst/setup"));
   EXPECT_EQ(h.process.started[0].arguments, (std::vector<std::string>{"/q", "a b"}));
   EXPECT_EQ(h.process.waits, 40u);
   EXPECT_EQ(h.clock.pumps, 39u);  // after every slice the program outlived

@@ -10,19 +10,26 @@
 namespace parelia {
 namespace {
 
+// Sets (or, with null, removes) the time zone of the C runtime.
+void set_zone(const char* zone) {
+#ifdef _WIN32
+  _putenv_s("TZ", zone ? zone : "");
+  _tzset();
+#else
+  if (zone) setenv("TZ", zone, 1);
+  else unsetenv("TZ");
+  tzset();
+#endif
+}
+
 // Runs the checks in UTC, whatever zone this machine is in.
 class InUtc : public ::testing::Test {
  protected:
   InUtc() {
     if (const char* tz = std::getenv("TZ")) saved_ = tz;
-    setenv("TZ", "UTC", 1);
-    tzset();
+    set_zone("UTC");
   }
-  ~InUtc() override {
-    if (saved_) setenv("TZ", saved_->c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
+  ~InUtc() override { set_zone(saved_ ? saved_->c_str() : nullptr); }
 
  private:
   std::optional<std::string> saved_;

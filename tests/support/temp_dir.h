@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -11,13 +12,28 @@
 
 namespace parelia::testing {
 
+// A new folder "<prefix>XXXXXX" under the system's temporary folder, made
+// exclusively; empty when none could be made.
+inline std::string make_temp_folder(const std::string& prefix) {
+#ifdef _WIN32
+  // No mkdtemp: a fresh name is tried until one is made.
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    auto candidate = std::filesystem::temp_directory_path() /
+                     (prefix + std::to_string(std::random_device{}() % 1000000) + "-" + std::to_string(++counter));
+    std::error_code failed;
+    if (std::filesystem::create_directory(candidate, failed)) return candidate.string();
+  }
+  return {};
+#else
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+  return ::mkdtemp(pattern.data()) ? pattern : std::string{};
+#endif
+}
+
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "parelia-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) ? pattern : std::string{};
-    path_ += '/';
-  }
+  TempDir() : path_(make_temp_folder("parelia-test-") + '/') {}
   ~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "platform/linux/linux_files.h"
+#include "support/native_files.h"
 
 namespace parelia::testing {
 
-class TestFiles : public platform::LinuxFileSystem {
+class TestFiles : public NativeFileSystem {
  public:
   explicit TestFiles(std::string temp) : temp_(std::move(temp)) {}
   std::string temp_dir() override { return temp_; }

@@ -5,7 +5,7 @@
 
 #include "config/ini_config.h"
 #include "db/bkd_frm.h"
-#include "platform/linux/odbc_connection.h"
+#include "platform/odbc/odbc_connection.h"
 #include "state/installer_state.h"
 #include "support/fake_process.h"
 #include "support/fake_transfer.h"

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "lib/zip_write_archive.h"
-#include "platform/linux/odbc_connection.h"
+#include "platform/odbc/odbc_connection.h"
 #include "support/fake_process.h"
 #include "support/fake_transfer.h"
 #include "support/fake_ui.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/zip_write_archive.h"
-#include "platform/linux/odbc_connection.h"
+#include "platform/odbc/odbc_connection.h"
 #include "support/fake_process.h"
 #include "support/fake_transfer.h"
 #include "support/fake_ui.h"

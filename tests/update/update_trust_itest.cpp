@@ -16,7 +16,7 @@
 #include "lib/sha256.h"
 #include "lib/zip_write_archive.h"
 #include "platform/linux/curl_transfer.h"
-#include "platform/linux/odbc_connection.h"
+#include "platform/odbc/odbc_connection.h"
 #include "support/child_process.h"
 #include "support/fake_process.h"
 #include "support/fake_transfer.h"

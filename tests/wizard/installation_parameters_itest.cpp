@@ -5,7 +5,7 @@
 
 #include "config/ini_config.h"
 #include "db/bkd_frm.h"
-#include "platform/linux/odbc_connection.h"
+#include "platform/odbc/odbc_connection.h"
 #include "support/fake_ui.h"
 #include "support/instant_clock.h"
 #include "support/tds_server.h"

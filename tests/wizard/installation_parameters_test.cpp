@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "support/engine_harness.h"
 
 namespace parelia {
@@ -72,7 +74,9 @@ TEST(InstallationParameters, ShowModesZeroToFourForEveryParameter) {
     EXPECT_EQ(s.sql_user, c.sql_user);
     EXPECT_EQ(s.sql_password, c.sql_password);
     if (c.sv == 4) {
-      EXPECT_THAT(s.listing_file_name, ::testing::MatchesRegex("setup[0-9]+\\.[0-9]+\\.2023\\.txt"));
+      // std::regex: GoogleTest's own matcher has no brackets on Windows.
+      EXPECT_TRUE(std::regex_match(s.listing_file_name, std::regex("setup[0-9]+\\.[0-9]+\\.2023\\.txt")))
+          << s.listing_file_name;
       EXPECT_EQ(s.listing_file_path, "old-i" + s.listing_file_name);
     } else {
       EXPECT_EQ(s.listing_file_name, "vypis.txt");

@@ -157,6 +157,9 @@ TEST(WizardNavigation, LetsThePageLoadsThroughAndCancelsTheRest) {
   EXPECT_NE(w.host.log_lines[0].find("https://example.com/"), std::string::npos);
 }
 
+// The file addresses here are those a browser reports for a Linux folder;
+// the Windows browser's belong with the Windows window.
+#ifndef _WIN32
 TEST(WizardNavigation, PageFilesLoadWhenFramesOfThePageBeforeTookTheCount) {
   Wizard w;
   // The browser reports the folder's blank and letter escaped.
@@ -190,6 +193,8 @@ TEST(WizardNavigation, PageFilesLoadWhenFramesOfThePageBeforeTookTheCount) {
     EXPECT_TRUE(w.navigate(other)) << other;
   EXPECT_TRUE(w.host.calls.empty());
 }
+
+#endif
 
 TEST(WizardNavigation, TransitionsOfTheTable) {
   struct Case {

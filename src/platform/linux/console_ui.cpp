@@ -7,29 +7,16 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "lib/console_progress.h"
+
 namespace parelia::platform {
 namespace {
-
-constexpr int kBarCells = 20;
 
 // Columns of the terminal behind `file`; 80 when it does not say.
 int terminal_columns(std::FILE* file) {
   winsize size{};
   if (::ioctl(::fileno(file), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
   return 80;
-}
-
-// The first `columns` characters of UTF-8 `text` (one column each), so that
-// the line never wraps and can be redrawn in place.
-std::string fit(const std::string& text, int columns) {
-  int count = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0) == 0x80) continue;  // continuation byte
-    if (count == columns) return text.substr(0, i);
-    ++count;
-  }
-  return text;
 }
 
 // The length of the well-formed UTF-8 sequence at text[i], 0 when the bytes
@@ -167,13 +154,7 @@ void ConsoleUi::clear_progress() {
 
 void ConsoleUi::draw_progress() {
   if (!progress_active_) return;
-  const int filled = progress_percent_ * kBarCells / 100;
-  std::string line = "\r\033[K[" + std::string(filled, '#') + std::string(kBarCells - filled, '.') + "] ";
-  const std::string percent = std::to_string(progress_percent_) + " %";
-  line += std::string(5 - std::min<std::size_t>(percent.size(), 5), ' ') + percent + " ";
-  // Everything before the text takes kBarCells + 9 columns; one column stays
-  // free so that the cursor never wraps.
-  line += fit(progress_text_, std::max(0, terminal_columns(err_) - kBarCells - 10));
+  const std::string line = "\r\033[K" + console_progress_line(progress_percent_, progress_text_, terminal_columns(err_));
   std::fputs(line.c_str(), err_);
   std::fflush(err_);
   progress_drawn_ = true;

@@ -3,6 +3,9 @@
 // letter whatever the process locale is.
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>  // the ODBC headers of Windows build on its types
+#endif
 #include <sqltypes.h>
 
 #include <string>

@@ -1,4 +1,5 @@
-// SQL Server through unixODBC and the FreeTDS driver.
+// SQL Server through the ODBC driver manager (unixODBC with FreeTDS on
+// Linux, odbc32 on Windows), with the wide functions only.
 #pragma once
 
 #include <string>
@@ -9,9 +10,8 @@ namespace parelia::platform {
 
 class OdbcConnection : public SqlConnection {
  public:
-  // `driver` is an odbcinst.ini driver name or a driver library path; empty
-  // takes $PARELIA_ODBC_DRIVER, else "FreeTDS" when it is registered, else
-  // the FreeTDS library found in the usual places.
+  // `driver` is a registered driver name or a driver library path; empty
+  // takes $PARELIA_ODBC_DRIVER, else the platform's choice (odbc_driver.h).
   explicit OdbcConnection(std::string driver = {});
   ~OdbcConnection() override;
   OdbcConnection(const OdbcConnection&) = delete;
@@ -25,8 +25,6 @@ class OdbcConnection : public SqlConnection {
   void execute(const std::string& text, int timeout_seconds) override;
 
  private:
-  std::string default_driver();
-
   std::string driver_;
   void* environment_ = nullptr;  // SQLHENV
   void* connection_ = nullptr;   // SQLHDBC, only while connected

@@ -1,15 +1,17 @@
-#include "platform/linux/odbc_connection.h"
+#include "platform/odbc/odbc_connection.h"
+
+#include "platform/odbc/odbc_text.h"
 
 #include <sql.h>
 #include <sqlext.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <unistd.h>
 #include <memory>
 
 #include "lib/connection_string.h"
-#include "platform/linux/odbc_text.h"
+#include "platform/odbc/odbc_driver.h"
+#include "platform/odbc/odbc_text.h"
 
 namespace parelia::platform {
 namespace {
@@ -141,25 +143,6 @@ OdbcConnection::OdbcConnection(std::string driver) : driver_(std::move(driver)) 
   }
 }
 
-// The driver's registered name when odbcinst.ini has it; else the library
-// itself, which the driver manager loads by path.
-std::string OdbcConnection::default_driver() {
-  SQLCHAR name[256];
-  SQLCHAR attributes[1024];
-  SQLSMALLINT name_length = 0, attributes_length = 0;
-  SQLUSMALLINT direction = SQL_FETCH_FIRST;
-  while (SQL_SUCCEEDED(SQLDrivers(environment_, direction, name, sizeof name, &name_length,
-                                  attributes, sizeof attributes, &attributes_length))) {
-    if (std::string(reinterpret_cast<char*>(name)) == "FreeTDS") return "FreeTDS";
-    direction = SQL_FETCH_NEXT;
-  }
-  for (const char* path : {"/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so",
-                           "/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so",
-                           "/usr/lib64/libtdsodbc.so", "/usr/lib/libtdsodbc.so"})
-    if (access(path, R_OK) == 0) return path;
-  return "FreeTDS";
-}
-
 OdbcConnection::~OdbcConnection() {
   close();
   if (environment_) SQLFreeHandle(SQL_HANDLE_ENV, environment_);
@@ -175,8 +158,8 @@ void OdbcConnection::open(const std::string& connection_string, const std::strin
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     environment_ = env;
   }
-  if (driver_.empty()) driver_ = default_driver();
-  const auto odbc = to_odbc_connection(connection_string, user, password, driver_);
+  if (driver_.empty()) driver_ = default_odbc_driver(environment_);
+  const auto odbc = odbc_login_for_driver(connection_string, user, password, driver_);
   SQLHDBC dbc = SQL_NULL_HDBC;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment_, &dbc)))
     throw SqlError(diagnostics(SQL_HANDLE_ENV, environment_));

@@ -1,4 +1,4 @@
-#include "platform/linux/odbc_text.h"
+#include "platform/odbc/odbc_text.h"
 
 #include "lib/encoding.h"
 

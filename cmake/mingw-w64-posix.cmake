@@ -1,0 +1,16 @@
+# Cross-builds the Windows program on Debian with MinGW-w64. The posix thread
+# model is required: the win32 model of GCC 12 has no std::thread or std::mutex.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(PARELIA_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${PARELIA_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${PARELIA_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${PARELIA_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${PARELIA_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+

@@ -1,0 +1,274 @@
+#!/usr/bin/python3
+"""`instalator.exe 111` under Wine, as a user starts it beside its definition
+file: a Windows-1250 definition that uses every step family (folders, copies,
+a rename, deletions, a .cmd program, INI edits, shortcuts, the registry,
+database steps against the TDS test server, the listing, module versions),
+with real Windows paths (Z: is Wine's drive for /). The files, the registry,
+the shortcuts, the server's journal, the log and the exit status are checked;
+a second run fails, answers the prompts from standard input and exits 1.
+
+Usage: silent_install_e2e.py WINE_RUN INSTALATOR_EXE FIXTURES_DIR
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+WINE_RUN, INSTALATOR, FIXTURES = (os.path.abspath(arg) for arg in sys.argv[1:4])
+del sys.argv[1:4]
+
+SYSTEM_SCHEMA = """
+CREATE TABLE BDZS (DATABAZA TEXT);
+CREATE TABLE BKDS (ID_BKD INTEGER, DATABAZA TEXT);
+CREATE TABLE UPDATES (ID_UPDATE INTEGER, TYP_PARAM INTEGER);
+CREATE TABLE REGISTRE (ID_POLOZKA INTEGER, NAZOV TEXT, HODNOTA TEXT);
+CREATE TABLE syslogins (name TEXT, dbname TEXT COLLATE NOCASE);
+CREATE TABLE sysdatabases (NAME TEXT COLLATE NOCASE, FILENAME TEXT);
+CREATE TABLE sysusers (dbname TEXT COLLATE NOCASE, name TEXT);
+"""
+
+RUN_ONCE = r"HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce"
+
+
+def win(path):
+    """The Windows path of a Linux path under Wine (drive Z: is /)."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def wine_env():
+    env = dict(os.environ)
+    env.setdefault("WINEPREFIX", os.path.join(os.path.dirname(os.path.abspath(INSTALATOR)), "wine-prefix"))
+    env["WINEDEBUG"] = "-all"
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    return env
+
+
+def wine(args, **kwargs):
+    return subprocess.run([WINE_RUN] + args, env=kwargs.pop("env", wine_env()), capture_output=True,
+                          timeout=kwargs.pop("timeout", 180), **kwargs)
+
+
+def shell_folder(name):
+    """A shell folder of Wine's user, as a Linux path."""
+    out = wine(["cmd", "/c", "echo", "%" + name + "%"]).stdout.decode("utf-8", "replace").strip()
+    drive_c = os.path.join(wine_env()["WINEPREFIX"], "drive_c")
+    return os.path.join(drive_c, out[3:].replace("\\", "/")) if out.upper().startswith("C:\\") else ""
+
+
+class TdsServer:
+    def __init__(self, folder):
+        with open(os.path.join(folder, "seed.sql"), "w") as seed:
+            seed.write(SYSTEM_SCHEMA)
+        self.journal = os.path.join(folder, "journal.txt")
+        open(self.journal, "w").close()
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(FIXTURES, "tds_server.py"), "--seed", seed.name, "--journal", self.journal,
+             "--login", "sa=heslo", "--drive-root", folder], stdout=subprocess.PIPE, text=True)
+        self.port = int(self.process.stdout.readline())
+        self.process.stdout.close()
+
+    def prefix(self):
+        return "Provider=SQLOLEDB.1;Data Source=127.0.0.1,%d;Initial Catalog=" % self.port
+
+    def statements(self):
+        with open(self.journal, encoding="utf-8") as journal:
+            return journal.read()
+
+    def stop(self):
+        self.process.kill()
+        self.process.wait()
+
+
+class SilentInstall(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # One Wine session for the whole test: a new session runs the
+        # run-once entries of the registry (and removes them) before the
+        # test could read them back.
+        wine(["cmd", "/c", "rem"])
+        subprocess.run(["wineserver", "-p", "300"], env=wine_env())
+
+    @classmethod
+    def tearDownClass(cls):
+        subprocess.run(["wineserver", "-p", "3"], env=wine_env())
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="parelia-e2e-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.server = TdsServer(self.dir)
+        self.addCleanup(self.server.stop)
+        self.d = self.dir + "/"
+        self.D = win(self.d)
+        for folder in ("prog/files/data/sub", "c/Parelia/Temp/stare", "c/Server", "c/Druha/Data", "system"):
+            os.makedirs(self.d + folder, exist_ok=True)
+        shutil.copy(INSTALATOR, self.d + "prog/instalator.exe")
+        self.write("prog/files/Obchod.exe", "program")
+        self.write("prog/files/readme.txt", "čítaj")
+        self.write("prog/files/data/app.ini", "; komentár\r\n[CESTY]\r\nINE=ponechať\r\nPROGRAM=stary\r\n")
+        self.write("prog/files/data/stary.txt", "premenovany")
+        self.write("prog/files/data/zbytocny.txt", "zmazat")
+        self.write("prog/files/data/sub/vnoreny.txt", "nekopirovat")
+        self.write("prog/files/nove/obchod.dll", "nova verzia")
+        self.write("prog/files/zapis.cmd", "@echo off\r\necho %~1^|%~2> \"%~dp0..\\..\\exerun.txt\"\r\nexit /b 0\r\n")
+        self.write("prog/stary.exe", "old")
+        self.write("c/Parelia/Temp/stare/x.log", "x")
+        self.write("c/Parelia/Obchod.ini", "[OBCHOD_UPD]\r\nSUBOR=%sc\\Parelia\\obchod.dll\r\n" % self.D)
+        self.write("c/Parelia/obchod.dll", "stara verzia")
+        self.write("c/Server/config.ini", "[UPDATE]\r\nFTP_VERZIA=11\r\nOBCHOD_VERZIA=11\r\nOBCHOD_INISUB=%s\r\n"
+                   "[DATABAZY]\r\nSQLK=%s\r\nBDS=SYSDB\r\nBDU=NOVA\r\n"
+                   % (self.D + "c\\Parelia\\Obchod.ini", self.server.prefix()))
+        self.write("c/Druha/zostane.txt", "ostava")
+        self.write("c/Druha/Data/skryty.txt", "skryty")
+        self.write("c/Parelia/hodnota.txt", "O'Neil\r\n")
+        self.desktop = shell_folder("USERPROFILE") + "/Desktop"
+        self.links = [self.desktop + "/Obchodný modul.lnk"]
+        for link in self.links:
+            if os.path.exists(link):
+                os.remove(link)
+        wine(["reg", "delete", RUN_ONCE, "/v", "Delete " + self.D + "prog\\stary.exe", "/f"])
+
+    def write(self, name, text):
+        os.makedirs(os.path.dirname(self.d + name), exist_ok=True)
+        with open(self.d + name, "wb") as out:
+            out.write(text.encode("utf-8"))
+
+    def read(self, name):
+        with open(self.d + name, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def definition(self):
+        D = self.D
+        return (
+            "[SETUP]\r\nINST_MOD=111\r\nINSTALACIA=1\r\nNAZOV_OKNA=Inštalácia Parelia\r\n"
+            "SQL_SERVER=" + self.server.prefix() + "\r\nSQL_USER=sa\r\nSQL_PASS=heslo\r\nSUBOR_SUBVYP=vypis.txt\r\n"
+            "[INSTAL_1]\r\nNAZOV=Účtovníctvo\r\n"
+            "SHOW_CI=1\r\nCESTA_INSTALL=" + D + "c\\Parelia\\\r\nSHOW_CS=1\r\nCESTA_SERVER=" + D + "c\\Server\\\r\n"
+            "SHOW_CC=1\r\nCESTA_CONFIG=" + D + "c\\Server\\config.ini\r\nVERZIA=12\r\nSHOW_SS=1\r\nSHOW_SV=1\r\n"
+            "REGEDIT=1\r\nRE_TYP_1=1\r\nRE_SUB_CP_1=stary.exe\r\n"
+            "SUBDEL=1\r\nSD_CESTA_CI_1=Data\\zbytocny.txt\r\n"
+            "ADRDEL=1\r\nAD_CESTA_CI_1=Temp\r\n"
+            "MENU_ZASTUP=1\r\nMZ_SUB_CI_1=Bin\\Obchod.exe\r\nMZ_TYP_1=2\r\nMZ_NAZOV_1=Obchodný modul\r\n"
+            "INIEDIT=1\r\nIE_SUB_CI_1=Data\\app.ini\r\nIE_POC_1=2\r\n"
+            "IE_SEKC_1_1=CESTY\r\nIE_PARAM_1_1=PROGRAM\r\nIE_HODN_CI_1_1=Bin\\Obchod.exe\r\n"
+            "IE_SEKC_1_2=SQL\r\nIE_PARAM_1_2=SERVER\r\nIE_HODN_1_2=Data Source=srv\r\n"
+            "EXERUN=1\r\nER_SUB_1=files\\zapis.cmd\r\nER_PARAM_1=prvy \"dva slova\"\r\n"
+            "SUBRENAM=1\r\nSR_ZDROJ_CI_1=Data\\stary.txt\r\nSR_CIEL_CI_1=Data\\novy.txt\r\n"
+            "ADRCOPY=1\r\nAC_ZDROJ_1=files\\data\\\r\nAC_CIEL_CI_1=Data\r\n"
+            "SUBCOPY=2\r\nSC_ZDROJ_1=files\\Obchod.exe\r\nSC_CIEL_CI_1=Bin\\Obchod.exe\r\n"
+            "SC_ZDROJ_2=files\\readme.txt\r\nSC_CIEL_CS_2=Data\\čítaj.txt\r\n"
+            "DIR_MADE=2\r\nDIRMD_CI_1=Bin\r\nDIRMD_CS_2=Data\r\n"
+            "OBCHOD_VERZIA=12\r\nOBCHOD_SUB=" + D + "prog\\files\\nove\\obchod.dll\r\nOBCHOD_POCET=1\r\n"
+            "OBCHOD_SEKC_1=DATA\r\nOBCHOD_PARAM_1=CESTA\r\nOBCHOD_HODN_1=C:\\Data\r\n"
+            "DBCREATE=1\r\nDC_CONECT_1=Provider=SQLOLEDB.1;Application Name=\r\n"
+            "DC_CONECT_SU_1=;Workstation ID=\r\nDC_CONECT_SP_1=;\r\nDC_CONECT_SS_1=master\r\n"
+            "DC_EXPOC_1=1\r\nDC_EX_1_1=CREATE DATABASE NOVA\r\n"
+            "DBEDIT=1\r\nDE_NAME_1=NOVA\r\nDE_EXPOC_1=1\r\n"
+            "DE_EX_1_1_1=CREATE TABLE PARAM (ID INTEGER, HODNOTA TEXT);\r\n"
+            "DE_EX_1_1_2=INSERT INTO PARAM VALUES (1, 'stara'), (2, 'stara');\r\n"
+            "KDEDIT=2\r\nKE_DB=BDU\r\nKE_TYP_1=1\r\nKE_EX1_1=UPDATE PARAM SET HODNOTA =§WHERE ID = 1\r\n"
+            "KE_TYP_2=5\r\nKE_VST_2=hodnota.txt\r\nKE_EX1_2=UPDATE PARAM SET HODNOTA =§WHERE ID = 2\r\n"
+            "SUBVYP=1\r\nSV_KE_S_1=INSTAL_2\r\nSV_KE_P_1=1,2\r\n"
+            "[INSTAL_2]\r\nKE_DB=BDU\r\nNAZOV=Parametre\r\n"
+            "KE_NAZ_1=Počet\r\nKE_VST_1=SELECT HODNOTA AS VSTUP FROM PARAM WHERE ID = 1\r\n"
+            "KE_NAZ_2=Meno\r\nKE_VST_2=SELECT HODNOTA AS VSTUP FROM PARAM WHERE ID = 2\r\n"
+            "[INSTAL_3]\r\n"
+            "SHOW_CI=1\r\nCESTA_INSTALL=" + D + "c\\Druha\\\r\nVERZIA=13\r\n"
+            "SHOW_CC=1\r\nCESTA_CONFIG=" + D + "c\\Server\\config.ini\r\n"
+            "SUBCOPY=1\r\nSC_ZDROJ_1=files\\chyba.exe\r\nSC_CIEL_CI_1=chyba.exe\r\n"
+            "ADRDEL=1\r\nAD_CESTA_CI_1=Data\r\n"
+            "SUBDEL=1\r\nSD_CESTA_CI_1=zostane.txt\r\n")
+
+    def run_installer(self, args, answers=""):
+        with open(self.d + "prog/instalator.INI", "wb") as out:
+            out.write(self.definition().encode("cp1250"))
+        env = wine_env()
+        env["PARELIA_LOG"] = self.d + "run.log"
+        env["PARELIA_ODBC_DRIVER"] = "FreeTDS"
+        env["PARELIA_SYSTEM_DIR"] = self.D + "system"
+        return wine([self.d + "prog/instalator.exe"] + args, env=env, cwd=self.d + "prog",
+                    input=answers.encode("utf-8"))
+
+    def test_every_family_on_real_windows_paths(self):
+        run = self.run_installer(["111", "1"])
+        out = run.stdout.decode("utf-8", "replace")
+        err = run.stderr.decode("utf-8", "replace")
+        log = self.read("run.log")
+        self.assertEqual(run.returncode, 0, out + err + log)
+        self.assertEqual(out, "")
+
+        # Folders, copies (the folder copy leaves out subfolders), the
+        # rename, the deletions.
+        self.assertTrue(os.path.isdir(self.d + "c/Server/Data"))
+        self.assertEqual(self.read("c/Parelia/Bin/Obchod.exe"), "program")
+        self.assertEqual(self.read("c/Server/Data/čítaj.txt"), "čítaj")
+        self.assertEqual(self.read("c/Parelia/Data/novy.txt"), "premenovany")
+        self.assertFalse(os.path.exists(self.d + "c/Parelia/Data/stary.txt"))
+        self.assertFalse(os.path.exists(self.d + "c/Parelia/Data/sub"))
+        self.assertFalse(os.path.exists(self.d + "c/Parelia/Data/zbytocny.txt"))
+        self.assertFalse(os.path.exists(self.d + "c/Parelia/Temp"))
+
+        # The .cmd program ran to its end with its parameters.
+        self.assertEqual(self.read("exerun.txt"), "prvy|dva slova\r\n")
+
+        # INI edits keep the comment and the other key.
+        app_ini = self.read("c/Parelia/Data/app.ini")
+        self.assertIn("; komentár\r\n[CESTY]\r\nINE=ponechať\r\nPROGRAM=" + self.D + "c\\Parelia", app_ini)
+        self.assertIn("[SQL]\r\nSERVER=Data Source=srv", app_ini)
+
+        # The shortcut on Wine's desktop points at the program.
+        link = self.desktop + "/Obchodný modul.lnk"
+        self.assertTrue(os.path.exists(link), os.listdir(self.desktop))
+        info = subprocess.run(["lnkinfo", link], capture_output=True, text=True).stdout
+        self.assertIn("Obchod.exe", info)
+
+        # The run-once deletion in the machine's registry, quoted.
+        query = wine(["reg", "query", RUN_ONCE])
+        self.assertIn('command.com /c del "' + self.D + 'prog\\stary.exe"', query.stdout.decode("utf-8", "replace"),
+                      self.read("run.log"))
+
+        # Module versions: the module file copied, its setting and the version recorded.
+        self.assertEqual(self.read("c/Parelia/obchod.dll"), "nova verzia")
+        config = self.read("c/Server/config.ini")
+        self.assertIn("OBCHOD_VERZIA=12", config)
+        self.assertIn("FTP_VERZIA=12", config)
+
+        # Database steps and the listing.
+        journal = self.server.statements()
+        self.assertIn("master\tCREATE DATABASE NOVA", journal)
+        self.assertIn("NOVA\tUPDATE PARAM SET HODNOTA = 0 WHERE ID = 1", journal)
+        self.assertIn("NOVA\tUPDATE PARAM SET HODNOTA = 'O''Neil' WHERE ID = 2", journal)
+        self.assertIn("O'Neil", self.read("c/Parelia/vypis.txt"))
+
+        self.assertIn("Koniec, stav 0", log)
+
+    def test_failing_run_answers_the_prompts_and_ends_with_1(self):
+        # Hidden, so the folder deletion leaves it and the folder stays.
+        wine(["attrib", "+h", self.D + "c\\Druha\\Data\\skryty.txt"])
+        run = self.run_installer(["111", "3"], "a\nn\n")
+        out = run.stdout.decode("utf-8", "replace")
+        self.assertEqual(run.returncode, 1, out + run.stderr.decode("utf-8", "replace"))
+        self.assertIn("[CHYBA] Neexistuje zdrojovy súbor " + self.D + "prog\\files\\chyba.exe", out)
+        self.assertIn("[CHYBA] Nastala chyba pri mazaní: " + self.D + "c\\Druha\\Data", out,
+                      str(list(os.walk(self.d + "c/Druha"))) + self.read("run.log"))
+        self.assertEqual(out.count("Mám pokračovať?"), 2, out)
+        # No stopped the run before the file deletion.
+        self.assertEqual(self.read("c/Druha/zostane.txt"), "ostava")
+        self.assertIn("OBCHOD_VERZIA=11", self.read("c/Server/config.ini"))
+        log = self.read("run.log")
+        self.assertLess(log.index("-> Áno"), log.index("-> Nie"))
+        self.assertIn("Koniec, stav 1", log)
+
+    def test_wizard_mode_says_the_window_is_missing_and_exits_2(self):
+        run = self.run_installer(["11", "1"])
+        out = run.stdout.decode("utf-8", "replace")
+        self.assertEqual(run.returncode, 2, out)
+        self.assertIn("[Inštalátor] Okno sprievodcu inštaláciou nie je v tejto verzii pre Windows k dispozícii.", out)
+        self.assertFalse(os.path.exists(self.d + "c/Parelia/Bin"))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
