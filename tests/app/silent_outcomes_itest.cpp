@@ -49,6 +49,15 @@ TEST(SilentOutcomes, AnItemBelowAnEmptyFolderFailsWithTheFolderPrompt) {
        "SHOW_CS=1\r\nCESTA_SERVER= \r\nADRCOPY=1\r\nAC_ZDROJ_1=files\\\r\nAC_CIEL_CS_1=Data\r\n"},
       {"a new folder below an empty installation folder",
        "SHOW_CI=1\r\nCESTA_INSTALL=\r\nDIR_MADE=1\r\nDIRMD_CI_1=Bin\r\n"},
+      {"a deletion of the empty installation folder itself",
+       "SHOW_CI=1\r\nCESTA_INSTALL=\r\nADRDEL=1\r\nAD_CESTA_CI_1=.\r\n"},
+      {"a program below an empty installation folder",
+       "SHOW_CI=1\r\nCESTA_INSTALL=\r\nEXERUN=1\r\nER_PATH_1=CI\r\nER_SUB_1=setup.sh\r\n"},
+      {"a document below a blank installation folder",
+       "SHOW_CI=1\r\nCESTA_INSTALL= \r\nSUBRUN=1\r\nSR_PATH_1=CI\r\nSR_SUB_1=readme.txt\r\n"},
+      {"a shortcut to a program below an empty installation folder",
+       "SHOW_CI=1\r\nCESTA_INSTALL=\r\nMENU_ZASTUP=1\r\nMZ_SUB_CI_1=Obchod.exe\r\nMZ_TYP_1=3\r\n"
+       "MZ_PARAM_1=Links\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -94,8 +94,8 @@ TEST(AdrdelFamily, DeletesFoldersWithoutEverFollowingALink) {
          EXPECT_FALSE(fs::is_symlink(h.dir / "dangling"));
          EXPECT_EQ(h.dir.read("real/f.txt"), "f");
        }},
-      {"no server folder: the key names nothing, not ./Temp", work_folder, "ADRDEL=1\nAD_CESTA_CS_1=Temp\n", {}, {},
-       true, work_folder_kept},
+      {"no server folder: the item fails, ./Temp is never named", work_folder, "ADRDEL=1\nAD_CESTA_CS_1=Temp\n",
+       {true}, {"Nastala chyba pri vytváraní zložky:  Mám pokračovať?"}, true, work_folder_kept},
       {"the plain key wins over the coded ones",
        [](EngineHarness& h) {
          h.dir.write("other/o.txt", "");

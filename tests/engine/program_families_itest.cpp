@@ -110,7 +110,7 @@ TEST(ExerunFamily, AProgramThatCannotStartFailsTheRunButItGoesOn) {
   EXPECT_EQ(h.dir.read("prog/args.txt"), "ran\n");  // the next item still ran
 }
 
-TEST(ProgramFamilies, MissingFilesPromptAndUnknownFoldersAreSkipped) {
+TEST(ProgramFamilies, MissingFilesAndUnknownFoldersPrompt) {
   struct Case {
     const char* name;
     std::string section;
@@ -126,9 +126,12 @@ TEST(ProgramFamilies, MissingFilesPromptAndUnknownFoldersAreSkipped) {
        true},
       {"SUBRUN missing", "SUBRUN=1\nSR_SUB_1=readme.txt", {true}, true,
        {"Neexistuje spúšťaný súbor {prog}readme.txt. Spustenie sa nevykoná. Mám pokračovať?"}, true},
-      // No server folder: no path, nothing run, nothing asked.
+      // No server folder: nothing looked for or run below the current
+      // folder, and each item fails with the folder prompt.
       {"unknown server folder", "EXERUN=1\nER_PATH_1=CS\nER_SUB_1=x.exe\nSUBRUN=1\nSR_PATH_1=CS\nSR_SUB_1=a.txt",
-       {}, true, {}, false},
+       {true, true}, true,
+       {"Nastala chyba pri vytváraní zložky:  Mám pokračovať?", "Nastala chyba pri vytváraní zložky:  Mám pokračovať?"},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,7 +144,10 @@ TEST(ProgramFamilies, MissingFilesPromptAndUnknownFoldersAreSkipped) {
     const bool went_on = make_exerun_family()->exec(r->run) && make_subrun_family()->exec(r->run);
     EXPECT_EQ(went_on, c.goes_on);
     std::vector<std::string> questions;
-    for (auto q : c.questions) questions.push_back(q.replace(q.find("{prog}"), 6, h.dir / "prog/"));
+    for (auto q : c.questions) {
+      if (const auto at = q.find("{prog}"); at != std::string::npos) q.replace(at, 6, h.dir / "prog/");
+      questions.push_back(q);
+    }
     EXPECT_EQ(h.ui.texts(), questions);
     EXPECT_EQ(r->run.failed(), c.failed);
     EXPECT_TRUE(h.process.started.empty());

@@ -51,8 +51,6 @@ TEST(MenuZastupFamily, ShortcutsOfEveryPlaceReadBackWithLnkinfo) {
        "install/Obchod.lnk"},
       {"quick launch does not exist here", "MZ_SUB_CI_1=Obchod.exe\nMZ_TYP_1=4", ""},
       {"no such place", "MZ_SUB_CI_1=Obchod.exe\nMZ_TYP_1=5", ""},
-      {"explicit folder below an unknown server folder", "MZ_SUB_CI_1=Obchod.exe\nMZ_TYP_1=3\nMZ_PARAM_CS_1=Links",
-       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,6 +74,20 @@ TEST(MenuZastupFamily, ShortcutsOfEveryPlaceReadBackWithLnkinfo) {
     EXPECT_EQ(info.local_path, h.dir / "install/Obchod.exe");
     EXPECT_EQ(info.working_dir, h.dir / "install/");
   }
+}
+
+TEST(MenuZastupFamily, AFolderBelowAnUnknownServerFolderFailsTheItem) {
+  EngineHarness h;
+  ShellHome home(h);
+  h.state.server_path = "";
+  h.definition("[INSTAL_1]\nMENU_ZASTUP=1\nMZ_SUB_CI_1=Obchod.exe\nMZ_TYP_1=3\nMZ_PARAM_CS_1=Links\n");
+  h.ui.answers = {true};
+  auto r = h.make_run();
+  EXPECT_TRUE(make_menu_zastup_family()->exec(r->run));
+  EXPECT_TRUE(r->run.failed());
+  EXPECT_EQ(h.ui.texts(), std::vector<std::string>{"Nastala chyba pri vytváraní zložky:  Mám pokračovať?"});
+  EXPECT_FALSE(std::filesystem::exists("Links"));  // never below the current folder
+  EXPECT_FALSE(h.dir.exists("install/Obchod.lnk"));
 }
 
 TEST(MenuZastupFamily, ATypeThatIsNoNumberEndsTheRun) {

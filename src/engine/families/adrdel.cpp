@@ -19,17 +19,15 @@ class AdrdelFamily final : public StepFamily {
   }
 
  private:
-  static std::string item_path(ScriptRun& run, std::uint16_t i) {
-    auto key = first_set_key(run, {{"AD_CESTA_", ""}, {"AD_CESTA_CS_", "CS"}, {"AD_CESTA_CI_", "CI"}}, i);
-    if (!key) return {};
-    if (key->code.empty()) return key->value;
-    // "." stands for the base folder itself.
-    return key_path(run, *key, true);
-  }
-
   static bool delete_item(ScriptRun& run, std::uint16_t i) {
-    const std::string path = item_path(run, i);
-    return path.empty() || Zmaz_Priecinok(run, path);
+    auto key = first_set_key(run, {{"AD_CESTA_", ""}, {"AD_CESTA_CS_", "CS"}, {"AD_CESTA_CI_", "CI"}}, i);
+    if (!key) return true;
+    if (key->code.empty()) return Zmaz_Priecinok(run, key->value);
+    // Below a folder that is not known nothing is deleted, and never
+    // relative to the current folder: the item fails.
+    if (!has_base_folder(run, key->code)) return unknown_base_folder(run, key->code);
+    // "." stands for the base folder itself.
+    return Zmaz_Priecinok(run, key_path(run, *key, true));
   }
 };
 

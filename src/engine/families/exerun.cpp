@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/families.h"
+#include "engine/item_paths.h"
 #include "engine/program_path.h"
 #include "engine/script_run.h"
 #include "engine/spusti_program.h"
@@ -22,7 +23,14 @@ class ExerunFamily final : public StepFamily {
     for (std::uint32_t i = 1; i <= items; ++i) {
       const std::string n = std::to_string(i);
       run.advance();
-      const std::string path = program_path(run, run.read_string("ER_PATH_" + n), run.read_string("ER_SUB_" + n));
+      const std::string selector = run.read_string("ER_PATH_" + n);
+      // A program below a folder that is not known is never looked for
+      // relative to the current folder: the item fails.
+      if ((selector == "CI" || selector == "CS") && !has_base_folder(run, selector)) {
+        if (!unknown_base_folder(run, selector)) return false;
+        continue;
+      }
+      const std::string path = program_path(run, selector, run.read_string("ER_SUB_" + n));
       if (path.empty()) continue;
       const std::string parameters = run.read_string("ER_PARAM_" + n);
       std::string line = "Spúšťam program: " + path;

@@ -6,6 +6,7 @@
 
 #include "engine/coded_part.h"
 #include "engine/families.h"
+#include "engine/file_step_texts.h"
 #include "engine/script_run.h"
 #include "engine/vytvor_zastupcu.h"
 #include "lib/profile_ini.h"
@@ -45,8 +46,12 @@ class MenuZastupFamily final : public StepFamily {
                                                      {"MZ_SUB_CW_" + n, run.base_folder("CW")}});
       const CodedPart folder_part = coded_part(run, {{"MZ_PARAM_CI_" + n, state.install_path, true, false},
                                                      {"MZ_PARAM_CS_" + n, state.server_path, true, false}});
-      // A folder that is not known names no target and no place.
-      if (target_part.unknown_folder || folder_part.unknown_folder) continue;
+      // A folder that is not known names no target and no place: the item
+      // fails, and nothing is made relative to the current folder.
+      if (target_part.unknown_folder || folder_part.unknown_folder) {
+        if (!run.ask_continue(file_texts::folder_error(""))) return false;
+        continue;
+      }
       const std::string target = run.read_string("MZ_SUB_" + n) + target_part.text;
       const std::string sub_folder = run.read_string("MZ_PARAM_" + n) + folder_part.text;
       const std::int32_t type = shortcut_type(run.read_string("MZ_TYP_" + n));
