@@ -179,6 +179,21 @@ std::unique_ptr<WriteStream> WindowsFileSystem::open_write(const std::string& pa
   return std::make_unique<HandleWriteStream>(std::move(file));
 }
 
+std::unique_ptr<WriteStream> WindowsFileSystem::open_append(const std::string& path) {
+  // Only a plain file that is there already: a link is never written through.
+  if (is_link(path) || !file_exists(path)) return nullptr;
+  Handle file(CreateFileW(api_path(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file) return nullptr;
+  return std::make_unique<HandleWriteStream>(std::move(file));
+}
+
+std::optional<DiskSpace> WindowsFileSystem::disk_space(const std::string& folder) {
+  ULARGE_INTEGER available, total;
+  if (!GetDiskFreeSpaceExW(api_path(folder).c_str(), &available, &total, nullptr)) return std::nullopt;
+  return DiskSpace{available.QuadPart, total.QuadPart};
+}
+
 bool WindowsFileSystem::set_mtime(const std::string& path, std::int64_t unix_seconds) {
   Handle file(CreateFileW(api_path(path).c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                           FILE_FLAG_BACKUP_SEMANTICS, nullptr));

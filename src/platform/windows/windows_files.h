@@ -30,6 +30,8 @@ class WindowsFileSystem : public FileSystem {
   std::unique_ptr<FileLock> lock_for_update(const std::string& path) override;
   std::unique_ptr<ReadStream> open_read(const std::string& path) override;
   std::unique_ptr<WriteStream> open_write(const std::string& path) override;
+  std::unique_ptr<WriteStream> open_append(const std::string& path) override;
+  std::optional<DiskSpace> disk_space(const std::string& folder) override;
   bool set_mtime(const std::string& path, std::int64_t unix_seconds) override;
   // FindFirstFileW with the pattern, so the system's own matching applies.
   std::vector<DirEntry> list(const std::string& folder, const std::string& pattern) override;
