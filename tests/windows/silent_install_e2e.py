@@ -47,9 +47,19 @@ def wine_env():
     return env
 
 
-def wine(args, **kwargs):
-    return subprocess.run([WINE_RUN] + args, env=kwargs.pop("env", wine_env()), capture_output=True,
-                          timeout=kwargs.pop("timeout", 180), **kwargs)
+def wine(args, input=b"", **kwargs):
+    """Runs a program under Wine and returns what it wrote. Its output goes
+    to files, not pipes: the services Wine starts for the session inherit
+    them and keep a pipe open long after the program has ended."""
+    with tempfile.TemporaryFile() as stdin, tempfile.TemporaryFile() as stdout, \
+            tempfile.TemporaryFile() as stderr:
+        stdin.write(input)
+        stdin.seek(0)
+        run = subprocess.run([WINE_RUN] + args, env=kwargs.pop("env", wine_env()), stdin=stdin, stdout=stdout,
+                             stderr=stderr, timeout=kwargs.pop("timeout", 180), **kwargs)
+        stdout.seek(0)
+        stderr.seek(0)
+        return subprocess.CompletedProcess(run.args, run.returncode, stdout.read(), stderr.read())
 
 
 def shell_folder(name):
@@ -90,11 +100,13 @@ class SilentInstall(unittest.TestCase):
         # run-once entries of the registry (and removes them) before the
         # test could read them back.
         wine(["cmd", "/c", "rem"])
-        subprocess.run(["wineserver", "-p", "300"], env=wine_env())
+        subprocess.run(["wineserver", "-p", "300"], env=wine_env(), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
 
     @classmethod
     def tearDownClass(cls):
-        subprocess.run(["wineserver", "-p", "3"], env=wine_env())
+        subprocess.run(["wineserver", "-k"], env=wine_env(), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="parelia-e2e-")
