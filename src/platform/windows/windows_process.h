@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/process.h"
@@ -18,6 +19,9 @@ class WindowsProcess : public Process {
 
   std::string program_path() override;
   std::vector<std::string> arguments() override { return arguments_; }
+  // The arguments the rest of the program sees (the administrators' options
+  // taken out).
+  void keep_arguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
   std::optional<std::string> environment(const std::string& name) override;
   // CreateMutexW; "existed" is ERROR_ALREADY_EXISTS. The handle is kept open
   // until the process ends.
