@@ -274,6 +274,55 @@ class SilentInstall(unittest.TestCase):
         self.assertLess(log.index("-> Áno"), log.index("-> Nie"))
         self.assertIn("Koniec, stav 1", log)
 
+    def snapshot(self):
+        """Every file below the test folder with its bytes, the run's log left out."""
+        files = {}
+        for folder, _, names in os.walk(self.d):
+            for name in names:
+                path = os.path.join(folder, name)
+                if name != "run.log":
+                    with open(path, "rb") as f:
+                        files[path] = f.read()
+        return files
+
+    def test_plan_changes_nothing_and_the_report_lists_what_the_run_did(self):
+        self.run_installer(["--check", "1"])  # writes the definition file
+        before = self.snapshot()
+        plan = self.run_installer(["--plan", "--report", self.D + "plan.json", "111", "1"])
+        out = plan.stdout.decode("utf-8", "replace")
+        self.assertEqual(plan.returncode, 0, out + plan.stderr.decode("utf-8", "replace"))
+        after = self.snapshot()
+        self.assertEqual(after.pop(self.d + "plan.json", None) is not None, True)
+        self.assertEqual(after, before, "the plan changed the disk")
+        self.assertNotIn("CREATE DATABASE", self.server.statements())
+        self.assertIn("EXERUN: program " + self.D + "prog\\files\\zapis.cmd", out)
+        # Paths as Windows writes them, the separators the program adds included.
+        self.assertIn("DIR_MADE: folder " + self.D + "c\\Parelia\\Bin\r\n", out)
+        self.assertIn("SUBCOPY: copy " + self.D + "prog\\files\\readme.txt -> " + self.D + "c\\Server\\Data\\čítaj.txt (new)",
+                      out)
+        self.assertIn("DBCREATE: sql [master] CREATE DATABASE NOVA\n", out.replace("\r\n", "\n"))
+        planned = self.read("plan.json")
+        self.assertIn('"plan": true', planned)
+
+        run = self.run_installer(["--report", self.D + "run.json", "111", "1"])
+        self.assertEqual(run.returncode, 0, run.stdout.decode("utf-8", "replace"))
+        done = self.read("run.json")
+        self.assertIn('"plan": false', done)
+        self.assertIn('"result": "success"', done)
+        self.assertIn("CREATE DATABASE NOVA", self.server.statements())
+
+    def test_check_reads_the_definition_and_changes_nothing(self):
+        self.run_installer(["--check", "1"])
+        before = self.snapshot()
+        check = self.run_installer(["--check", "1"])
+        out = check.stdout.decode("utf-8", "replace") + check.stderr.decode("utf-8", "replace")
+        self.assertIn(check.returncode, (0, 1), out)
+        self.assertEqual(self.snapshot(), before)
+        self.assertEqual(self.server.statements(), "")
+        bad = self.run_installer(["--report"])
+        self.assertEqual(bad.returncode, 2)
+        self.assertIn("instalator: ", bad.stderr.decode("utf-8", "replace"))
+
     def test_wizard_mode_says_the_window_is_missing_and_exits_2(self):
         run = self.run_installer(["11", "1"])
         out = run.stdout.decode("utf-8", "replace")
