@@ -1,6 +1,6 @@
 // The installer program on Windows: wires the Windows services to the
-// application logic. The window of the wizard is not part of this build yet:
-// the wizard modes say so and end; the silent mode runs on the console.
+// application logic. The wizard runs in the desktop's windows; the silent
+// mode, started from a command prompt or a script, talks to its console.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,21 +16,31 @@
 #include "lib/paths.h"
 #include "lib/tbs_core_polyglot.h"
 #include "platform/odbc/odbc_connection.h"
+#include "platform/windows/windows_chosen_ui.h"
 #include "platform/windows/windows_clock.h"
 #include "platform/windows/windows_console_ui.h"
 #include "platform/windows/windows_files.h"
+#include "platform/windows/windows_main_window.h"
 #include "platform/windows/windows_process.h"
 #include "platform/windows/windows_program_launch.h"
 #include "platform/windows/windows_registry.h"
 #include "platform/windows/windows_shell_folders.h"
+#include "platform/windows/windows_ui.h"
 #include "platform/windows/wininet_transfer.h"
 #include "wizard/wizard_page_builder.h"
 
 namespace {
 
-constexpr const char* kNoWindowMessage =
-    "Okno sprievodcu inštaláciou nie je v tejto verzii pre Windows k dispozícii. Nainštalujte bez okna v "
-    "tichom režime (mód 111).";
+constexpr const char* kNoBrowserMessage =
+    "Okno sprievodcu inštaláciou sa nepodarilo otvoriť, lebo v systéme chýba ovládací prvok webového "
+    "prehliadača. Nainštalujte bez okna v tichom režime (mód 111).";
+
+// The desktop's windows, unless the user asks for the console or there is
+// no desktop (a service, or Wine without a display).
+std::unique_ptr<parelia::platform::WindowsUi> open_windows(parelia::platform::Process& process) {
+  if (auto choice = process.environment("PARELIA_UI"); choice && *choice == "console") return nullptr;
+  return parelia::platform::WindowsUi::create();
+}
 
 // $PARELIA_LOG, else "%LOCALAPPDATA%\Parelia\instalator.log".
 std::string log_path(parelia::platform::Process& process) {
@@ -44,7 +54,7 @@ std::string log_path(parelia::platform::Process& process) {
 
 int main() {
   using namespace parelia;
-  platform::attach_parent_console();
+  const bool has_console = platform::attach_parent_console();
   platform::WindowsProcess process;
   platform::WindowsFileSystem files;
   if (auto answer = usage_answer(process.arguments())) {
@@ -71,6 +81,16 @@ int main() {
     if (process.termination_received()) ui->cancel_question();
   });
 
+  // A check and a plan never open a window.
+  std::unique_ptr<platform::WindowsUi> window_ui;
+  if (!admin.check && !admin.plan) window_ui = open_windows(process);
+  // The silent mode keeps to the console it was started from.
+  InstallerState state;
+  const bool silent_argument = !process.arguments().empty() && process.arguments().front() == "111";
+  platform::ChosenUi chosen_ui(window_ui.get(), console_ui, [&] {
+    return has_console && (silent_argument || (state.application_mode > 100 && state.application_mode != 255));
+  });
+
   platform::OdbcConnection database;
   platform::WinInetFtpClient ftp;
   platform::WinInetHttpClient http;
@@ -80,7 +100,7 @@ int main() {
   const std::string log_file = log_path(process);
   if (!log_file.empty()) files.create_dirs(folder_of(log_file));
   RunLog log(files, clock, log_file);
-  LoggedUi ui(console_ui, log);
+  LoggedUi ui(chosen_ui, log);
   std::string started = "Štart: " + process.program_path();
   for (const auto& argument : process.arguments()) started += " " + argument;
   log.write(started);
@@ -89,13 +109,24 @@ int main() {
   platform::WindowsRegistry registry;
 
   // A plan and a run with a report see the machine through recorders.
-  InstallerState state;
   AdminRun recorded(admin, state, files, process, ui, database, &registry);
   platform::FileSystem& run_files = recorded.files();
   platform::UserInterface& run_ui = recorded.ui();
   WizardPageBuilder pages(state, run_files);
   Services services{run_files, process, run_ui, clock, nullptr, &log};
-  services.no_window_message = kNoWindowMessage;
+  if (window_ui) {
+    services.make_main_window = [&]() -> std::unique_ptr<platform::MainWindow> {
+      std::string problem;
+      auto window = platform::WindowsMainWindow::create(clock, problem);
+      if (!window) {
+        log.write("Okno nie je k dispozícii: " + problem);
+        services.no_window_message = kNoBrowserMessage;
+        return nullptr;
+      }
+      window_ui->set_owner(window->handle());
+      return window;
+    };
+  }
   SystemConfig config(state, run_files, run_ui);
   TBKD_frm bkd(run_ui, recorded.database(), config, run_files);
   MainWindowParts parts;
@@ -112,6 +143,7 @@ int main() {
     return std::make_unique<ScriptEngineCore>(state, engine_services);
   };
   const int status = recorded.finish(run_installer(state, services, config, bkd, parts));
+  if (window_ui) window_ui->set_owner(nullptr);
   log.write("Koniec, stav " + std::to_string(status));
   return status;
 }

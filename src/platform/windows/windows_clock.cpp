@@ -13,6 +13,7 @@ void WindowsClock::process_pending() {
   bool any = false;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     any = true;
+    if (filter_ && filter_(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -5,6 +5,8 @@
 
 #include "platform/clock.h"
 
+struct tagMSG;
+
 namespace parelia::platform {
 
 class WindowsClock : public Clock {
@@ -17,9 +19,13 @@ class WindowsClock : public Clock {
 
   // Called on every pump pass, after the messages (a termination request).
   void set_idle(std::function<void()> idle) { idle_ = std::move(idle); }
+  // Sees every message before it is dispatched; true when it took the
+  // message (the embedded browser's keys).
+  void set_message_filter(std::function<bool(tagMSG&)> filter) { filter_ = std::move(filter); }
 
  private:
   std::function<void()> idle_;
+  std::function<bool(tagMSG&)> filter_;
 };
 
 }  // namespace parelia::platform
