@@ -323,11 +323,11 @@ class SilentInstall(unittest.TestCase):
         self.assertEqual(bad.returncode, 2)
         self.assertIn("instalator: ", bad.stderr.decode("utf-8", "replace"))
 
-    def test_wizard_mode_says_the_window_is_missing_and_exits_2(self):
+    def test_wizard_mode_without_a_display_says_it_needs_one_and_exits_2(self):
         run = self.run_installer(["11", "1"])
         out = run.stdout.decode("utf-8", "replace")
         self.assertEqual(run.returncode, 2, out)
-        self.assertIn("[Inštalátor] Okno sprievodcu inštaláciou nie je v tejto verzii pre Windows k dispozícii.", out)
+        self.assertIn("[Inštalátor] Sprievodca inštaláciou sa zobrazuje v okne a potrebuje grafické prostredie.", out)
         self.assertFalse(os.path.exists(self.d + "c/Parelia/Bin"))
 
 

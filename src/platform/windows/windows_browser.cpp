@@ -280,6 +280,8 @@ class BrowserSite final : public IOleClientSite,
 std::unique_ptr<WindowsBrowser> WindowsBrowser::create(HWND parent, const RECT& bounds,
                                                        BeforeNavigate before_navigate) {
   std::unique_ptr<WindowsBrowser> browser(new WindowsBrowser());
+  VariantInit(&browser->post_);
+  VariantInit(&browser->headers_);
   if (FAILED(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWebBrowser2),
                               reinterpret_cast<void**>(&browser->browser_))))
     return nullptr;
@@ -347,6 +349,8 @@ WindowsBrowser::~WindowsBrowser() {
     browser_->Release();
   }
   if (site_) site_->Release();
+  VariantClear(&post_);
+  VariantClear(&headers_);
 }
 
 void WindowsBrowser::set_bounds(const RECT& bounds) {
@@ -365,26 +369,27 @@ bool WindowsBrowser::navigate(const std::string& address, const std::string& pos
   V_BSTR(&url) = SysAllocString(win::widen(address).c_str());
   VARIANT empty;
   VariantInit(&empty);
-  VARIANT post;
-  VariantInit(&post);
-  VARIANT headers;
-  VariantInit(&headers);
+  // The body stays ours until the next navigation: a control that reports
+  // the navigation later (Wine) reads it from our array then.
+  VariantClear(&post_);
+  VariantClear(&headers_);
   if (!post_data.empty()) {
     SAFEARRAY* bytes = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(post_data.size()));
     void* data = nullptr;
-    if (bytes && SUCCEEDED(SafeArrayAccessData(bytes, &data))) {
-      std::copy(post_data.begin(), post_data.end(), static_cast<char*>(data));
-      SafeArrayUnaccessData(bytes);
+    if (!bytes || FAILED(SafeArrayAccessData(bytes, &data))) {
+      if (bytes) SafeArrayDestroy(bytes);
+      VariantClear(&url);
+      return false;
     }
-    V_VT(&post) = VT_ARRAY | VT_UI1;
-    V_ARRAY(&post) = bytes;
-    V_VT(&headers) = VT_BSTR;
-    V_BSTR(&headers) = SysAllocString(L"Content-Type: application/x-www-form-urlencoded\r\n");
+    std::copy(post_data.begin(), post_data.end(), static_cast<char*>(data));
+    SafeArrayUnaccessData(bytes);
+    V_VT(&post_) = VT_ARRAY | VT_UI1;
+    V_ARRAY(&post_) = bytes;
+    V_VT(&headers_) = VT_BSTR;
+    V_BSTR(&headers_) = SysAllocString(L"Content-Type: application/x-www-form-urlencoded\r\n");
   }
-  const HRESULT result = browser_->Navigate2(&url, &empty, &empty, &post, &headers);
+  const HRESULT result = browser_->Navigate2(&url, &empty, &empty, &post_, &headers_);
   VariantClear(&url);
-  VariantClear(&post);
-  VariantClear(&headers);
   return SUCCEEDED(result);
 }
 

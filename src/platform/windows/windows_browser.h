@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+#include <oaidl.h>
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,9 @@ class WindowsBrowser {
   BrowserSite* site_ = nullptr;
   IWebBrowser2* browser_ = nullptr;
   unsigned long events_cookie_ = 0;
+  // The body and headers of the last navigation with a body.
+  VARIANT post_;
+  VARIANT headers_;
 };
 
 }  // namespace parelia::platform
