@@ -19,6 +19,11 @@ bool starts_without_case(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+// "X:" at the start: a drive letter.
+bool starts_with_drive(std::string_view text) {
+  return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
+}
+
 }  // namespace
 
 std::optional<std::string> path_of_file_url(std::string_view url) {
@@ -27,7 +32,9 @@ std::optional<std::string> path_of_file_url(std::string_view url) {
   if (!starts_without_case(url, kScheme)) return std::nullopt;
   std::string_view rest = url.substr(kScheme.size());
   if (starts_without_case(rest, kLocalHost)) rest.remove_prefix(kLocalHost.size());
-  if (rest.empty() || rest.front() != '/') return std::nullopt;  // another host, or no path
+  // Windows browsers also write a drive path straight after the scheme.
+  if (!starts_with_drive(rest) && (rest.empty() || rest.front() != '/')) return std::nullopt;  // another host
+
   if (rest.find_first_of("?#") != std::string_view::npos) return std::nullopt;
   std::string path;
   path.reserve(rest.size());
@@ -41,10 +48,12 @@ std::optional<std::string> path_of_file_url(std::string_view url) {
     const int low = hex_digit(rest[i + 2]);
     if (high < 0 || low < 0) return std::nullopt;
     const char byte = static_cast<char>(high * 16 + low);
-    if (byte == '/' || byte == '\0') return std::nullopt;
+    if (byte == '/' || byte == '\\' || byte == '\0') return std::nullopt;
     path += byte;
     i += 2;
   }
+  // "/C:/dir/file" names the drive path "C:/dir/file".
+  if (path.size() > 1 && path.front() == '/' && starts_with_drive(std::string_view(path).substr(1))) path.erase(0, 1);
   return path;
 }
 

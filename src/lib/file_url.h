@@ -9,9 +9,11 @@
 namespace parelia {
 
 // The local path named by `url` ("file://" or "file://localhost" followed by
-// an absolute path, escapes decoded); none for any other address, for one
-// with a query or a fragment, for a malformed escape, and for an escaped "/"
-// or NUL, which would make two different addresses read as one path.
+// an absolute path, escapes decoded; a drive path as Windows browsers write
+// it, "file:///C:/dir/file" or "file://C:\dir\file", is "C:/dir/file" or
+// "C:\dir\file"); none for any other address, for one with a query or a
+// fragment, for a malformed escape, and for an escaped "/", "\" or NUL, which
+// would make two different addresses read as one path.
 std::optional<std::string> path_of_file_url(std::string_view url);
 
 }  // namespace parelia

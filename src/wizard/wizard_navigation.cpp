@@ -57,8 +57,10 @@ void WizardNavigation::P_WBRSBeforeNavigate2(const std::string& url, const std::
 bool WizardNavigation::is_current_page_file(const std::string& url) const {
   const std::optional<std::string> path = path_of_file_url(url);
   if (!path) return false;
+  // Both as the platform writes paths: a Windows browser writes "C:/dir/file".
+  const std::string reported = files_.native_path(*path);
   for (const std::string& file : page_file_paths(state_))
-    if (!file.empty() && *path == files_.native_path(file)) return true;
+    if (!file.empty() && reported == files_.native_path(file)) return true;
   return false;
 }
 

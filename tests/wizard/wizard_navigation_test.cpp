@@ -2,6 +2,7 @@
 // pseudo-address, the field decoder and each transition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "lib/ini_file.h"
@@ -158,7 +159,7 @@ TEST(WizardNavigation, LetsThePageLoadsThroughAndCancelsTheRest) {
 }
 
 // The file addresses here are those a browser reports for a Linux folder;
-// the Windows browser's belong with the Windows window.
+// the Windows browser's follow below.
 #ifndef _WIN32
 TEST(WizardNavigation, PageFilesLoadWhenFramesOfThePageBeforeTookTheCount) {
   Wizard w;
@@ -190,6 +191,32 @@ TEST(WizardNavigation, PageFilesLoadWhenFramesOfThePageBeforeTookTheCount) {
         "file://server" + w.state.temp_dir + page[2], folder + page[2] + "?a=1", folder + page[2] + "#a",
         slash_escaped, folder + page[2] + "%4", "http://localhost" + w.state.temp_dir + page[2],
         "file:" + w.state.temp_dir + page[2]})
+    EXPECT_TRUE(w.navigate(other)) << other;
+  EXPECT_TRUE(w.host.calls.empty());
+}
+
+#else
+
+TEST(WizardNavigation, PageFilesLoadAtTheAddressesOfTheWindowsBrowser) {
+  Wizard w;
+  w.state.temp_dir = w.dir / "tmp/Môj priečinok/";
+  w.state.page_file_number = "4";
+  w.dir.write("tmp/Môj priečinok/instalt.lk~4", "<HTML> </HTML>\r\n");
+  // C:\...\tmp\Môj priečinok\instalt.lk~4
+  const std::string page = w.files.native_path(w.state.temp_dir + "instalt.lk~4");
+  std::string forward = page;
+  std::replace(forward.begin(), forward.end(), '\\', '/');
+  std::string escaped = forward;
+  escaped.replace(escaped.find(' '), 1, "%20");
+  for (const std::string& same : {"file:///" + forward, "file:///" + escaped, "file://" + page,
+                                  "file://localhost/" + forward})
+    EXPECT_FALSE(w.navigate(same)) << same;
+  std::string other_drive = forward;
+  other_drive[0] = other_drive[0] == 'Q' ? 'R' : 'Q';
+  std::string backslash_escaped = forward;
+  backslash_escaped.replace(backslash_escaped.rfind('/'), 1, "%5C");
+  for (const std::string& other : {"file:///" + other_drive, "file:///" + backslash_escaped,
+                                   "file://server/" + forward, "file:///" + forward.substr(0, forward.size() - 1) + "5"})
     EXPECT_TRUE(w.navigate(other)) << other;
   EXPECT_TRUE(w.host.calls.empty());
 }
