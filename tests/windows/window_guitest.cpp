@@ -102,6 +102,12 @@ RECT place_in_parent(HWND child) {
   return rect;
 }
 
+// `inner` lies in the middle of `outer`, to a pixel.
+void expect_centred(const RECT& inner, const RECT& outer) {
+  EXPECT_LE(std::abs((inner.left + inner.right) - (outer.left + outer.right)), 2);
+  EXPECT_LE(std::abs((inner.top + inner.bottom) - (outer.top + outer.bottom)), 2);
+}
+
 // What a user sees of a message box, and the button they press.
 struct BoxSeen {
   bool found = false;
@@ -199,17 +205,28 @@ TEST(WindowsMainWindow, HasTheCaptionSizeStatusBarProgressBarAndBrowserOfTheWiza
   RECT frame{}, area{};
   GetWindowRect(handle, &frame);
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-  EXPECT_LE(std::abs((frame.left + frame.right) - (area.left + area.right)), 2);
-  EXPECT_LE(std::abs((frame.top + frame.bottom) - (area.top + area.bottom)), 2);
+  expect_centred(frame, area);
 }
 
-TEST(WindowsMainWindow, HelpButtonOpensHelpAndCloseRequestAsksTheLogic) {
+// A main window shown on the desktop, reporting to recorded events.
+class ShownMainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = make_window(clock);
+    ASSERT_NE(window, nullptr);
+    window->set_events(&events);
+    window->show();
+  }
+
   WindowsClock clock;
-  auto window = make_window(clock);
-  ASSERT_NE(window, nullptr);
+  std::unique_ptr<WindowsMainWindow> window;
   RecordedEvents events;
-  window->set_events(&events);
-  window->show();
+};
+
+using WindowsMainWindowEvents = ShownMainWindow;
+using WindowsBrowserEvents = ShownMainWindow;
+
+TEST_F(WindowsMainWindowEvents, HelpButtonOpensHelpAndCloseRequestAsksTheLogic) {
   HWND handle = window->handle();
 
   window->set_help_button(true);
@@ -300,13 +317,7 @@ bool fire_before_navigate(IDispatch* sink, const std::wstring& url, const std::s
   return cancel == VARIANT_TRUE;
 }
 
-TEST(WindowsBrowser, EveryNavigationReachesTheHandlerWithItsAddressAndBody) {
-  WindowsClock clock;
-  auto window = make_window(clock);
-  ASSERT_NE(window, nullptr);
-  RecordedEvents events;
-  window->set_events(&events);
-  window->show();
+TEST_F(WindowsBrowserEvents, EveryNavigationReachesTheHandlerWithItsAddressAndBody) {
   testing::TempDir dir;
   dir.write("instalr.lk~1", "<HTML><BODY>Vitajte</BODY></HTML>\r\n");
   const std::string page = platform::win::narrow(platform::win::display_path(dir / "instalr.lk~1"));
@@ -379,13 +390,23 @@ TEST(WindowsBrowser, EveryNavigationReachesTheHandlerWithItsAddressAndBody) {
   sink->Release();
 }
 
-TEST(WindowsUi, MessageBoxesAndQuestionsCarryTheSystemsButtonTextsAndBelongToTheMainWindow) {
+// The boxes and the status window of a main window not shown yet.
+class WindowsUiOfTheMainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = make_window(clock);
+    ASSERT_NE(window, nullptr);
+    ui = WindowsUi::create();
+    ASSERT_NE(ui, nullptr);
+    ui->set_owner(window->handle());
+  }
+
   WindowsClock clock;
-  auto window = make_window(clock);
-  ASSERT_NE(window, nullptr);
-  auto ui = WindowsUi::create();
-  ASSERT_NE(ui, nullptr);
-  ui->set_owner(window->handle());
+  std::unique_ptr<WindowsMainWindow> window;
+  std::unique_ptr<WindowsUi> ui;
+};
+
+TEST_F(WindowsUiOfTheMainWindow, MessageBoxesAndQuestionsCarryTheSystemsButtonTextsAndBelongToTheMainWindow) {
 
   // Before the main window is shown a box stands alone, above everything.
   auto seen = answer_box(L"Inštalátor", IDOK);
@@ -443,17 +464,11 @@ TEST(WindowsUi, ALanguageFileRenamesTheTitleAndTheButtons) {
   EXPECT_EQ(message.get().ok, L"Fine");
 }
 
-TEST(WindowsUi, StatusWindowShowsOneLineAboveTheMainWindowUntilHidden) {
-  WindowsClock clock;
-  auto window = make_window(clock);
-  ASSERT_NE(window, nullptr);
-  auto ui = WindowsUi::create();
-  ASSERT_NE(ui, nullptr);
+TEST_F(WindowsUiOfTheMainWindow, StatusWindowShowsOneLineAboveTheMainWindowUntilHidden) {
   ui->hide_status();  // never shown: harmless
   HWND status = ui->status_window();
   EXPECT_FALSE(IsWindowVisible(status));
 
-  ui->set_owner(window->handle());
   window->show();
   ui->show_status("Inštalačný modul", "Inicializuje sa modul");
   ui->show_status("Obnova databázy", "Obnovuje sa databáza BDS");  // the same window, new texts
@@ -468,8 +483,7 @@ TEST(WindowsUi, StatusWindowShowsOneLineAboveTheMainWindowUntilHidden) {
   GetWindowRect(window->handle(), &main_frame);
   EXPECT_EQ(frame.right - frame.left, platform::win::scaled(333, dpi));
   EXPECT_EQ(frame.bottom - frame.top, platform::win::scaled(70, dpi));
-  EXPECT_LE(std::abs((frame.left + frame.right) - (main_frame.left + main_frame.right)), 2);
-  EXPECT_LE(std::abs((frame.top + frame.bottom) - (main_frame.top + main_frame.bottom)), 2);
+  expect_centred(frame, main_frame);
 
   SendMessageW(status, WM_CLOSE, 0, 0);  // a user cannot close it
   EXPECT_TRUE(IsWindowVisible(status));

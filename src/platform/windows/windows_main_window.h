@@ -55,8 +55,6 @@ class WindowsMainWindow : public MainWindow {
   HWND window_ = nullptr;
   HWND status_bar_ = nullptr;
   HWND progress_bar_ = nullptr;
-  HICON icon_ = nullptr;
-  HICON small_icon_ = nullptr;
   std::unique_ptr<WindowsBrowser> browser_;
   std::deque<std::function<void()>> idle_tasks_;
   bool closed_ = false;
