@@ -84,11 +84,13 @@ int main() {
   // A check and a plan never open a window.
   std::unique_ptr<platform::WindowsUi> window_ui;
   if (!admin.check && !admin.plan) window_ui = open_windows(process);
-  // The silent mode keeps to the console it was started from.
+  // The silent mode keeps to the console it was started from, also for the
+  // messages of a stop (mode 255) that follows it.
   InstallerState state;
-  const bool silent_argument = !process.arguments().empty() && process.arguments().front() == "111";
+  bool silent = !process.arguments().empty() && process.arguments().front() == "111";
   platform::ChosenUi chosen_ui(window_ui.get(), console_ui, [&] {
-    return has_console && (silent_argument || (state.application_mode > 100 && state.application_mode != 255));
+    silent = silent || (state.application_mode > 100 && state.application_mode != 255);
+    return has_console && silent;
   });
 
   platform::OdbcConnection database;
