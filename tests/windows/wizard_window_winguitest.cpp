@@ -196,6 +196,11 @@ TEST(WindowsMainWindow, HasTheCaptionSizeStatusBarProgressBarAndBrowserOfTheWiza
   EXPECT_EQ(browser_place.bottom, px(359));
   EXPECT_EQ(browser_place.right, px(524));
 
+  // The window's keyboard goes on to the page.
+  SetFocus(handle);
+  HWND focus = GetFocus();
+  EXPECT_TRUE(focus == browser || IsChild(browser, focus)) << platform::win::narrow(class_of(focus));
+
   for (const auto& [given, shown] : std::vector<std::pair<int, int>>{{42, 42}, {150, 100}, {-5, 0}, {100, 100}}) {
     window->set_progress(given);
     EXPECT_EQ(SendMessageW(progress_bar, PBM_GETPOS, 0, 0), shown) << given;

@@ -393,6 +393,24 @@ bool WindowsBrowser::navigate(const std::string& address, const std::string& pos
   return SUCCEEDED(result);
 }
 
+void WindowsBrowser::focus() {
+  IOleObject* ole_object = nullptr;
+  if (FAILED(browser_->QueryInterface(__uuidof(IOleObject), reinterpret_cast<void**>(&ole_object)))) return;
+  RECT place{};
+  site_->GetWindowContext(nullptr, nullptr, &place, nullptr, nullptr);
+  ole_object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, site_, 0, parent_, &place);
+  ole_object->Release();
+  // A control that has no document yet keeps the keyboard in its own window.
+  IOleInPlaceObject* in_place = nullptr;
+  HWND control = nullptr;
+  if (SUCCEEDED(browser_->QueryInterface(__uuidof(IOleInPlaceObject), reinterpret_cast<void**>(&in_place)))) {
+    in_place->GetWindow(&control);
+    in_place->Release();
+  }
+  HWND focus = GetFocus();
+  if (control && focus != control && !IsChild(control, focus)) SetFocus(control);
+}
+
 bool WindowsBrowser::translate_accelerator(MSG& message) {
   if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
   if (!IsChild(parent_, message.hwnd)) return false;

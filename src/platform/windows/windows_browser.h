@@ -35,6 +35,9 @@ class WindowsBrowser {
   // Shows a local file (a path) or an address; `post_data`, when not empty,
   // is sent as a form body. False when the control refused it.
   bool navigate(const std::string& address, const std::string& post_data = "");
+  // Gives the control the keyboard (a container's part when its window is
+  // activated), so that a page's fields and buttons take keys at once.
+  void focus();
   // Gives the control the keys it handles itself (Tab between the fields of
   // a page); true when it took the message.
   bool translate_accelerator(MSG& message);

@@ -165,6 +165,9 @@ LRESULT WindowsMainWindow::handle_message(UINT message, WPARAM wparam, LPARAM lp
       layout();
       return 0;
     }
+    case WM_SETFOCUS:
+      if (browser_) browser_->focus();
+      return 0;
     case kRunIdleTasks:
       run_idle_tasks();
       return 0;
