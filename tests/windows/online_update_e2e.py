@@ -6,8 +6,9 @@ in its place and starts it. The new program goes on with the update: it reads
 the installed version from the TDS server, fetches the system's package,
 unpacks it and runs its script, whose program is a .cmd file of the package.
 
-Every build reports the same installer version, so the server stops offering
-the installer once it has been fetched, as it would for the newer program.
+Every build reports the same installer version, so the offer stands for the
+successor too: it must know that it was started by a replacement and not
+replace itself again, nor take its ending predecessor for the running system.
 
 Usage: online_update_e2e.py WINE_RUN INSTALATOR_EXE FIXTURES_DIR
 """
@@ -28,7 +29,7 @@ INSTALATOR = os.path.abspath(sys.argv[2])
 wine_e2e.setup(*sys.argv[1:4])
 del sys.argv[1:4]
 
-MANIFEST = "[INSTALL_UPD]\r\nVERZIA=%d\r\nSUBOR=inst.zip\r\n[10502007]\r\nVERZIA=1\r\nSUB_PLNA=balik.zip\r\n"
+MANIFEST = "[INSTALL_UPD]\r\nVERZIA=11\r\nSUBOR=inst.zip\r\n[10502007]\r\nVERZIA=1\r\nSUB_PLNA=balik.zip\r\n"
 
 
 def make_package(path, files):
@@ -96,7 +97,7 @@ class OnlineUpdate(unittest.TestCase):
             "citajma.txt": "z balíka".encode("cp1250"),
             "spust.cmd": "@echo off\r\necho %~1> spustene.txt\r\n",
         })
-        self.write("srv/installs.ini", MANIFEST % 11)
+        self.write("srv/installs.ini", MANIFEST)
         self.ftp = FtpServer(self.d + "srv", self.d + "ftp-journal.txt")
         self.addCleanup(self.ftp.stop)
         shutil.copy(INSTALATOR, self.d + "prog/instalator.exe")
@@ -122,13 +123,9 @@ class OnlineUpdate(unittest.TestCase):
         env.update({"PARELIA_FTP_HOST": "127.0.0.1:%d" % self.ftp.port, "PARELIA_LOG": self.d + "run.log",
                     "PARELIA_ODBC_DRIVER": "FreeTDS", "PARELIA_UI": "console"})
         with open(self.d + "out.txt", "wb") as out:
-            first = subprocess.Popen([wine_e2e.WINE_RUN, self.d + "prog/instalator.exe"], env=env, cwd=self.d + "work",
-                                     stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
-            # Once the new installer has been fetched the offer ends.
-            fetched = wait_until(lambda: self.ftp.lines().count("RETR") >= 2 or first.poll() is not None, 120)
-            self.write("srv/installs.ini", MANIFEST % 10)
-            status = first.wait(120)
-        self.assertTrue(fetched)
+            status = subprocess.run([wine_e2e.WINE_RUN, self.d + "prog/instalator.exe"], env=env, cwd=self.d + "work",
+                                    stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                                    timeout=120).returncode
         self.assertEqual(status, 0, self.read("out.txt") + self.log())
 
         # The running program stepped aside for the new one.
@@ -139,7 +136,9 @@ class OnlineUpdate(unittest.TestCase):
         self.assertTrue(wait_until(lambda: self.log().count("Koniec, stav") >= 2, 120), self.log())
         log = self.log()
         self.assertEqual(log.count("Štart: "), 2, log)
+        self.assertNotIn("Dokým je spustený systém", log)
         self.assertIn("Koniec, stav 0", log[log.rindex("Štart: "):])
+        self.assertTrue(os.path.exists(self.d + "work/spustene.txt"), log + str(list(os.walk(self.d))))
         self.assertEqual(self.read("work/spustene.txt").strip(), "zbalika")
         self.assertIn("FTP_VERZIA=1", self.read("work/config.ini"))
         self.assertIn("select * from REGISTRE ORDER BY ID_POLOZKA", self.database.statements())
