@@ -14,99 +14,26 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
-WINE_RUN, INSTALATOR, FIXTURES = (os.path.abspath(arg) for arg in sys.argv[1:4])
+from wine_e2e import TdsServer, shell_folder, win, wine, wine_env
+import wine_e2e
+
+INSTALATOR = os.path.abspath(sys.argv[2])
+wine_e2e.setup(*sys.argv[1:4])
 del sys.argv[1:4]
 
-SYSTEM_SCHEMA = """
-CREATE TABLE BDZS (DATABAZA TEXT);
-CREATE TABLE BKDS (ID_BKD INTEGER, DATABAZA TEXT);
-CREATE TABLE UPDATES (ID_UPDATE INTEGER, TYP_PARAM INTEGER);
-CREATE TABLE REGISTRE (ID_POLOZKA INTEGER, NAZOV TEXT, HODNOTA TEXT);
-CREATE TABLE syslogins (name TEXT, dbname TEXT COLLATE NOCASE);
-CREATE TABLE sysdatabases (NAME TEXT COLLATE NOCASE, FILENAME TEXT);
-CREATE TABLE sysusers (dbname TEXT COLLATE NOCASE, name TEXT);
-"""
-
 RUN_ONCE = r"HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce"
-
-
-def win(path):
-    """The Windows path of a Linux path under Wine (drive Z: is /)."""
-    return "Z:" + path.replace("/", "\\")
-
-
-def wine_env():
-    env = dict(os.environ)
-    env.setdefault("WINEPREFIX", os.path.join(os.path.dirname(os.path.abspath(INSTALATOR)), "wine-prefix"))
-    env["WINEDEBUG"] = "-all"
-    env.pop("DISPLAY", None)
-    env.pop("WAYLAND_DISPLAY", None)
-    return env
-
-
-def wine(args, input=b"", **kwargs):
-    """Runs a program under Wine and returns what it wrote. Its output goes
-    to files, not pipes: the services Wine starts for the session inherit
-    them and keep a pipe open long after the program has ended."""
-    with tempfile.TemporaryFile() as stdin, tempfile.TemporaryFile() as stdout, \
-            tempfile.TemporaryFile() as stderr:
-        stdin.write(input)
-        stdin.seek(0)
-        run = subprocess.run([WINE_RUN] + args, env=kwargs.pop("env", wine_env()), stdin=stdin, stdout=stdout,
-                             stderr=stderr, timeout=kwargs.pop("timeout", 180), **kwargs)
-        stdout.seek(0)
-        stderr.seek(0)
-        return subprocess.CompletedProcess(run.args, run.returncode, stdout.read(), stderr.read())
-
-
-def shell_folder(name):
-    """A shell folder of Wine's user, as a Linux path."""
-    out = wine(["cmd", "/c", "echo", "%" + name + "%"]).stdout.decode("utf-8", "replace").strip()
-    drive_c = os.path.join(wine_env()["WINEPREFIX"], "drive_c")
-    return os.path.join(drive_c, out[3:].replace("\\", "/")) if out.upper().startswith("C:\\") else ""
-
-
-class TdsServer:
-    def __init__(self, folder):
-        with open(os.path.join(folder, "seed.sql"), "w") as seed:
-            seed.write(SYSTEM_SCHEMA)
-        self.journal = os.path.join(folder, "journal.txt")
-        open(self.journal, "w").close()
-        self.process = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(FIXTURES, "tds_server.py"), "--seed", seed.name, "--journal", self.journal,
-             "--login", "sa=heslo", "--drive-root", folder], stdout=subprocess.PIPE, text=True)
-        self.port = int(self.process.stdout.readline())
-        self.process.stdout.close()
-
-    def prefix(self):
-        return "Provider=SQLOLEDB.1;Data Source=127.0.0.1,%d;Initial Catalog=" % self.port
-
-    def statements(self):
-        with open(self.journal, encoding="utf-8") as journal:
-            return journal.read()
-
-    def stop(self):
-        self.process.kill()
-        self.process.wait()
 
 
 class SilentInstall(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # One Wine session for the whole test: a new session runs the
-        # run-once entries of the registry (and removes them) before the
-        # test could read them back.
-        wine(["cmd", "/c", "rem"])
-        subprocess.run(["wineserver", "-p", "300"], env=wine_env(), stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        wine_e2e.start_session()
 
     @classmethod
     def tearDownClass(cls):
-        subprocess.run(["wineserver", "-k"], env=wine_env(), stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        wine_e2e.end_session()
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="parelia-e2e-")

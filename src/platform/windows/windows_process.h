@@ -26,6 +26,9 @@ class WindowsProcess : public Process {
   // CreateMutexW; "existed" is ERROR_ALREADY_EXISTS. The handle is kept open
   // until the process ends.
   bool create_marker(const std::string& name) override;
+  void release_markers() override;
+  // SetEnvironmentVariableW, which CreateProcessW passes on.
+  void set_environment(const std::string& name, const std::optional<std::string>& value) override;
   // RegisterWindowMessageW, posted to HWND_BROADCAST.
   void broadcast(const std::string& name) override;
   // CreateProcessW with the command line quoted by the Windows rules, no
@@ -43,6 +46,7 @@ class WindowsProcess : public Process {
 
  private:
   std::vector<std::string> arguments_;
+  std::vector<void*> markers_;  // the mutex handles
   std::function<void()> termination_handler_;
   bool handler_installed_ = false;
   bool handler_ran_ = false;
