@@ -554,11 +554,13 @@ TEST(WindowsWizard, CloseRequestDuringARunIsAnsweredWhenTheRunEnds) {
     TBKD_frm bkd{*ui, sql, config, files};
     WizardPageBuilder pages(state, files);
     WindowsMainWindow* shown = nullptr;
+    HWND shown_handle = nullptr;
     SlowEngine* engine = nullptr;
     RunSeen seen;
     Services services{files, process, *ui, clock, [&]() -> std::unique_ptr<platform::MainWindow> {
                         auto window = make_window(clock);
                         shown = window.get();
+                        shown_handle = window->handle();
                         ui->set_owner(window->handle());
                         // The run starts once the wizard is shown, as "Vykonaj" starts it.
                         window->run_when_idle([&] { engine->Instaluj("", false); });
@@ -581,7 +583,11 @@ TEST(WindowsWizard, CloseRequestDuringARunIsAnsweredWhenTheRunEnds) {
     EXPECT_FALSE(seen.asked_during_run);
     const BoxSeen asked = question.get();
     EXPECT_EQ(asked.found, c.asks);
-    if (c.asks) EXPECT_EQ(asked.text, L"Naozaj chcete ukončiť aplikáciu?");
+    if (c.asks) {
+      EXPECT_EQ(asked.text, L"Naozaj chcete ukončiť aplikáciu?");
+      EXPECT_EQ(asked.yes, L"Áno");
+      EXPECT_EQ(asked.owner, shown_handle);  // modal to the main window
+    }
   }
 }
 
