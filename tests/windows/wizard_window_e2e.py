@@ -175,6 +175,21 @@ class WizardWindows(unittest.TestCase):
         self.assertEqual(log.count("[Ukončenie aplikácie] Naozaj chcete ukončiť aplikáciu?"), 2, log)
         self.assertLess(log.index("-> Nie"), log.index("-> Áno"), log)
 
+    def test_without_the_browser_control_the_wizard_says_so_and_exits_2(self):
+        # A Windows without the WebBrowser control (Wine's left out).
+        self.env["WINEDLLOVERRIDES"] = "mscoree,mshtml,ieframe="
+        self.definition("[SETUP]\r\nINST_MOD=11\r\nNAZOV_OKNA=Bez prehliadača\r\n[INSTAL_1]\r\nNAZOV=A\r\n")
+        run = self.start(["11"])
+        box = find_window("Inštalátor")
+        self.assertIsNotNone(box, run.output())
+        self.assertIsNone(find_window("Bez prehliadača ver.:10", 1))
+        press(box, "Return")
+        self.assertEqual(run.wait(), 2, run.output())
+        log = self.log()
+        self.assertIn("Okno nie je k dispozícii: ovládací prvok WebBrowser sa nepodarilo vytvoriť", log)
+        self.assertIn("[Inštalátor] Okno sprievodcu inštaláciou sa nepodarilo otvoriť, lebo v systéme chýba "
+                      "ovládací prvok webového prehliadača.", log)
+
     def test_a_language_file_of_the_working_folder_renames_the_title(self):
         os.makedirs(self.d + "work/Language")
         with open(self.d + "work/Language/english.lng", "wb") as out:
