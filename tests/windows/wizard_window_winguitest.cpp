@@ -8,6 +8,7 @@
 #include <exdisp.h>
 #include <exdispid.h>
 #include <ocidl.h>
+#include <olectl.h>
 
 #include <atomic>
 #include <chrono>
@@ -379,6 +380,16 @@ TEST_F(WindowsBrowserEvents, EveryNavigationReachesTheHandlerWithItsAddressAndBo
     EXPECT_EQ(events.navigations[0].url, platform::win::narrow(c.url));
     EXPECT_EQ(events.navigations[0].post_data, c.body);
   }
+
+  // The container's answer when the control asks how to read the pages:
+  // in Windows-1250, whatever the system's code page.
+  VARIANT charset;
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  ASSERT_EQ(sink->Invoke(DISPID_AMBIENT_CHARSET, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &charset, nullptr, nullptr),
+            S_OK);
+  ASSERT_EQ(V_VT(&charset), VT_BSTR);
+  EXPECT_EQ(std::wstring(V_BSTR(&charset)), L"windows-1250");
+  VariantClear(&charset);
 
   // A page never opens a window of its own: NewWindow3 and NewWindow2 are cancelled.
   for (const auto& [id, count, cancel_at] : std::vector<std::tuple<DISPID, UINT, UINT>>{

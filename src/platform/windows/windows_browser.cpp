@@ -2,8 +2,10 @@
 
 #include <exdisp.h>
 #include <exdispid.h>
+#include <mshtmdid.h>
 #include <mshtmhst.h>
 #include <ole2.h>
+#include <olectl.h>
 
 #include <atomic>
 
@@ -236,7 +238,9 @@ class BrowserSite final : public IOleClientSite,
   }
   STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                      UINT*) override {
+    if (flags & DISPATCH_PROPERTYGET) return ambient_property(id, result);
     switch (id) {
       case DISPID_BEFORENAVIGATE2: {
         // (pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel)
@@ -263,6 +267,28 @@ class BrowserSite final : public IOleClientSite,
 
  private:
   ~BrowserSite() { set_active_object(nullptr); }
+
+  // What the container tells the pages: the wizard's pages are written in
+  // Windows-1250 and say nothing of it, so the control reads them (and posts
+  // their forms) in it whatever the system's code page; and the control
+  // asks no questions of its own and runs no ActiveX control or applet.
+  static HRESULT ambient_property(DISPID id, VARIANT* result) {
+    if (!result) return E_POINTER;
+    VariantInit(result);
+    switch (id) {
+      case DISPID_AMBIENT_CHARSET:
+        V_VT(result) = VT_BSTR;
+        V_BSTR(result) = SysAllocString(L"windows-1250");
+        return S_OK;
+      case DISPID_AMBIENT_DLCONTROL:
+        V_VT(result) = VT_I4;
+        V_I4(result) = DLCTL_DLIMAGES | DLCTL_VIDEOS | DLCTL_BGSOUNDS | DLCTL_SILENT | DLCTL_NO_JAVA |
+                       DLCTL_NO_RUNACTIVEXCTLS | DLCTL_NO_DLACTIVEXCTLS;
+        return S_OK;
+      default:
+        return DISP_E_MEMBERNOTFOUND;  // the control's own default
+    }
+  }
 
   void set_active_object(IOleInPlaceActiveObject* object) {
     if (object) object->AddRef();
