@@ -7,8 +7,7 @@
 # xcopy = xcopy run - `cmd /c rem` run. Prints medians and the ratio
 # ours / xcopy (below 1 means we are faster). Our copy writes each file
 # beside its name, flushes it to the disk and renames it into place, as on
-# Linux; xcopy flushes nothing, which is most of the difference on a busy
-# disk (on tmpfs, where a flush costs nothing, the two come close).
+# Linux; xcopy flushes nothing, which weighs most on a busy disk.
 #
 # Usage: bench/copy_bench_windows.sh [ROUNDS] (default 5). Builds the Windows
 # program in Release into build-bench-windows/, or takes the one of the build
