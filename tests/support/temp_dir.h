@@ -12,6 +12,12 @@
 
 namespace parelia::testing {
 
+// A UTF-8 path as the library must be given it: a plain narrow string
+// would be read in Windows' ANSI code page there.
+inline std::filesystem::path utf8_path(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 // A new folder "<prefix>XXXXXX" under the system's temporary folder, made
 // exclusively; empty when none could be made.
 inline std::string make_temp_folder(const std::string& prefix) {
@@ -48,16 +54,16 @@ class TempDir {
   // Writes a file below the folder (creating its parents) with exact bytes.
   std::string write(std::string_view name, std::string_view bytes) const {
     std::string full = path_ + std::string(name);
-    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-    std::ofstream(full, std::ios::binary) << bytes;
+    std::filesystem::create_directories(utf8_path(full).parent_path());
+    std::ofstream(utf8_path(full), std::ios::binary) << bytes;
     return full;
   }
   // The bytes of a file below the folder; empty when it is missing.
   std::string read(std::string_view name) const {
-    std::ifstream in(path_ + std::string(name), std::ios::binary);
+    std::ifstream in(utf8_path(path_ + std::string(name)), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  bool exists(std::string_view name) const { return std::filesystem::exists(path_ + std::string(name)); }
+  bool exists(std::string_view name) const { return std::filesystem::exists(utf8_path(path_ + std::string(name))); }
 
  private:
   std::string path_;
