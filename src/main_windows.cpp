@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/admin_options.h"
+#include "app/admin_run.h"
+#include "app/definition_check_run.h"
 #include "app/entry.h"
 #include "app/run_log.h"
 #include "app/usage.h"
@@ -49,6 +52,14 @@ int main() {
     console.print_text(*answer);
     return 0;
   }
+  const AdminOptions admin = parse_admin_options(process.arguments());
+  if (!admin.error.empty()) {
+    platform::WindowsConsoleUi console;
+    console.print_error("instalator: " + admin.error + "\r\n");
+    return 2;
+  }
+  // The rest of the program sees the command line without those options.
+  process.keep_arguments(admin.rest);
   platform::WindowsClock clock;
   clock.set_idle([&process] { process.run_pending_termination(); });
   TbsCorePolyglot polyglot(files);
@@ -60,6 +71,12 @@ int main() {
     if (process.termination_received()) ui->cancel_question();
   });
 
+  platform::OdbcConnection database;
+  platform::WinInetFtpClient ftp;
+  platform::WinInetHttpClient http;
+  // The check changes nothing, the log included.
+  if (admin.check) return run_definition_check(admin, files, process, console_ui, clock, database, ftp, http);
+
   const std::string log_file = log_path(process);
   if (!log_file.empty()) files.create_dirs(folder_of(log_file));
   RunLog log(files, clock, log_file);
@@ -68,30 +85,33 @@ int main() {
   for (const auto& argument : process.arguments()) started += " " + argument;
   log.write(started);
 
-  InstallerState state;
-  WizardPageBuilder pages(state, files);
-  Services services{files, process, ui, clock, nullptr, &log};
-  services.no_window_message = kNoWindowMessage;
-  SystemConfig config(state, files, ui);
-  platform::OdbcConnection database;
-  TBKD_frm bkd(ui, database, config, files);
-  MainWindowParts parts;
-  parts.pages = &pages;
   platform::WindowsShellFolders shell_folders;
   platform::WindowsRegistry registry;
-  platform::WinInetFtpClient ftp;
-  platform::WinInetHttpClient http;
+
+  // A plan and a run with a report see the machine through recorders.
+  InstallerState state;
+  AdminRun recorded(admin, state, files, process, ui, database, &registry);
+  platform::FileSystem& run_files = recorded.files();
+  platform::UserInterface& run_ui = recorded.ui();
+  WizardPageBuilder pages(state, run_files);
+  Services services{run_files, process, run_ui, clock, nullptr, &log};
+  services.no_window_message = kNoWindowMessage;
+  SystemConfig config(state, run_files, run_ui);
+  TBKD_frm bkd(run_ui, recorded.database(), config, run_files);
+  MainWindowParts parts;
+  parts.pages = &pages;
   platform::WindowsProgramLauncher launcher;
   parts.ftp = &ftp;
   parts.http = &http;
   parts.launcher = &launcher;
   parts.make_engine = [&](EngineHost& host) -> std::unique_ptr<ScriptEngine> {
-    EngineServices engine_services{files, process, ui, clock, config, bkd, host};
+    EngineServices engine_services{run_files, recorded.process(), run_ui, clock, config, bkd, host};
     engine_services.shell_folders = &shell_folders;
-    engine_services.registry = &registry;
+    engine_services.registry = recorded.registry();
+    engine_services.observer = recorded.observer();
     return std::make_unique<ScriptEngineCore>(state, engine_services);
   };
-  const int status = run_installer(state, services, config, bkd, parts);
+  const int status = recorded.finish(run_installer(state, services, config, bkd, parts));
   log.write("Koniec, stav " + std::to_string(status));
   return status;
 }

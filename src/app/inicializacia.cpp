@@ -82,6 +82,9 @@ bool THlavne_okno::Inicializacia() {
       state_.installer_dir = folder_of(program);
       state_.definition_file_path = change_extension(program, ".INI");
 
+      state_.started_by_replacement = services_.process.environment(kReplacementVariable).has_value();
+      services_.process.set_environment(kReplacementVariable, std::nullopt);
+
       const std::vector<std::string> args = services_.process.arguments();
       if (!args.empty()) {
         const auto given = mode_number(argument_number(args[0]));

@@ -94,7 +94,7 @@ bool delete_subfolder(ScriptRun& run, platform::OpenFolder& parent, const platfo
     // Gone since the listing: nothing to do. Anything else in its place (a
     // link, another folder) was not listed and is left alone.
     if (parent.find_name(entry.name) != entry.name) return true;
-    return run.ask_continue(file_texts::delete_error(parent.shown_path() + entry.name + "/"));
+    return run.ask_continue(file_texts::delete_error(parent.shown_path() + entry.name + kNativeSeparator));
   }
   return delete_tree(run, *folder, [&] { return parent.remove_folder(entry.name); });
 }

@@ -93,11 +93,11 @@ bool create_missing_folders(platform::FileSystem& files, const std::string& fold
     }
     missing.push_back(rest.substr(cut + 1));
     rest.erase(cut);
-    if (files.dir_exists(rest + '/')) break;
+    if (files.dir_exists(rest + kNativeSeparator)) break;
   }
   std::string current = rest;
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    current = (!rooted && current.empty()) ? *it : current + '/' + *it;
+    current = (!rooted && current.empty()) ? *it : current + kNativeSeparator + *it;
     // A component that is already there (an empty one between two
     // separators, or one made meanwhile) is not a failure.
     if (!files.create_dir(current) && !files.dir_exists(current)) break;

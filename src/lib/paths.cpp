@@ -20,7 +20,7 @@ std::string with_trailing_separator(std::string_view folder) {
   std::size_t end = folder.size();
   while (end > 1 && is_separator(folder[end - 1]) && is_separator(folder[end - 2])) --end;
   std::string out(folder.substr(0, end));
-  if (!is_separator(out.back())) out += '/';
+  if (!is_separator(out.back())) out += kNativeSeparator;
   return out;
 }
 

@@ -1,11 +1,19 @@
 // Path rules of the system: folders keep their trailing separator, both '\'
-// and '/' separate folders, and a separator the program adds is '/'.
+// and '/' separate folders, and a separator the program adds is the native
+// one.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace parelia {
+
+// The separator the program adds: the one the system's own tools write.
+#ifdef _WIN32
+inline constexpr char kNativeSeparator = '\\';
+#else
+inline constexpr char kNativeSeparator = '/';
+#endif
 
 // True for '\' and '/'.
 inline bool is_separator(char c) { return c == '\\' || c == '/'; }

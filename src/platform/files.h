@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/paths.h"
 #include "platform/open_folder.h"
 
 namespace parelia::platform {
@@ -219,7 +220,7 @@ class FileSystem {
 class PathOpenFolder final : public OpenFolder {
  public:
   PathOpenFolder(FileSystem& files, std::string folder) : files_(files), folder_(std::move(folder)) {
-    if (!folder_.empty() && folder_.back() != '\\' && folder_.back() != '/') folder_ += '/';
+    if (!folder_.empty() && !is_separator(folder_.back())) folder_ += kNativeSeparator;
   }
   const std::string& shown_path() const override { return folder_; }
   std::optional<std::vector<FolderEntry>> entries() override { return files_.list_folder(folder_, true); }

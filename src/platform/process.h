@@ -46,6 +46,11 @@ class Process {
   // Returns true when the marker already existed, i.e. another running process
   // holds it; false when this process is the first to hold it.
   virtual bool create_marker(const std::string& name) = 0;
+  // Lets go of every marker this process created, as its end would.
+  virtual void release_markers() = 0;
+  // Sets, or with nullopt removes, a variable of this process's environment;
+  // the programs it starts from then on inherit it.
+  virtual void set_environment(const std::string& name, const std::optional<std::string>& value) = 0;
   // Sends the registered message `name` to every top-level window of the
   // desktop, both parameters 0. Does nothing where there is no desktop.
   virtual void broadcast(const std::string& name) = 0;

@@ -93,11 +93,11 @@ std::string RecordingFileSystem::shown(const std::string& path) {
   std::string disk = real_.native_path(path);
   std::string out;
   for (char c : disk) {
-    if (c == '\\') c = '/';
-    if (c == '/' && !out.empty() && out.back() == '/') continue;
+    if (is_separator(c)) c = kNativeSeparator;
+    if (c == kNativeSeparator && !out.empty() && out.back() == kNativeSeparator) continue;
     out += c;
   }
-  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  while (out.size() > 1 && out.back() == kNativeSeparator) out.pop_back();
   return out;
 }
 
@@ -284,10 +284,10 @@ std::optional<std::vector<FolderEntry>> RecordingFileSystem::list_folder(const s
         merged[e.name] = e;
       }
     }
-  const std::string prefix = key(folder) + "/";
+  const std::string prefix = key(folder) + kNativeSeparator;
   for (const auto& [k, n] : overlay_) {
     if (n.kind == Kind::gone || k.size() <= prefix.size() || k.compare(0, prefix.size(), prefix) != 0) continue;
-    if (k.find('/', prefix.size()) != std::string::npos) continue;
+    if (k.find(kNativeSeparator, prefix.size()) != std::string::npos) continue;
     bool known = false;
     for (const auto& [name, e] : merged) known = known || equals_ignore_case(name, n.name);
     if (known) continue;

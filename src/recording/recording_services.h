@@ -44,6 +44,10 @@ class RecordingProcess final : public platform::Process {
   std::vector<std::string> arguments() override { return real_.arguments(); }
   std::optional<std::string> environment(const std::string& name) override { return real_.environment(name); }
   bool create_marker(const std::string& name) override { return real_.create_marker(name); }
+  void release_markers() override { real_.release_markers(); }
+  void set_environment(const std::string& name, const std::optional<std::string>& value) override {
+    real_.set_environment(name, value);
+  }
   void broadcast(const std::string& name) override { real_.broadcast(name); }
   platform::ProgramStart start_program(const std::string& path, const std::vector<std::string>& arguments) override;
   bool open_document(const std::string& path) override;

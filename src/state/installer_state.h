@@ -33,6 +33,9 @@ struct InstallerState {
   std::int32_t installation_number = 0;
   std::int32_t update_id = 0;
   std::string manifest_path;
+  // Started by an installer that replaced itself with this program (the
+  // environment said so): this run does not replace itself again.
+  bool started_by_replacement = false;
   std::string installer_dir;  // with a trailing separator
   std::string definition_file_path;
   std::unique_ptr<IniFile> definition_file;
@@ -95,5 +98,10 @@ struct InstallerState {
 // The installer's own version, shown in the caption and compared with the
 // update manifest.
 inline constexpr int kInstallerVersion = 10;
+// The environment variable with which an installer that replaced itself
+// starts its successor. Taken out of the environment at start, so that no
+// program the successor starts (the system's own installer calls included)
+// inherits it.
+inline constexpr const char* kReplacementVariable = "PARELIA_STARTED_BY_REPLACEMENT";
 
 }  // namespace parelia

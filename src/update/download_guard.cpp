@@ -45,6 +45,7 @@ void DownloadGuard::announce(std::int64_t size) {
   } else {
     // From here on the server is held to its word.
     limit_ = announced;
+    announced_ = true;
     if (!room_for(announced > total_ ? announced - total_ : 0)) stop_ = Stop::no_space;
   }
 }

@@ -39,6 +39,9 @@ class DownloadGuard : public platform::WriteStream {
   bool close() override { return out_.close(); }
 
   Stop stop() const { return stop_; }
+  // True when the server announced a size and less than that arrived: a
+  // transfer that ended early, whatever the connection said.
+  bool short_of_announced() const { return announced_ && total_ < limit_; }
 
  private:
   bool room_for(std::uint64_t more);
@@ -51,6 +54,7 @@ class DownloadGuard : public platform::WriteStream {
   std::uint64_t checked_at_;
   Sha256* hash_;
   Stop stop_ = Stop::none;
+  bool announced_ = false;
 };
 
 }  // namespace parelia

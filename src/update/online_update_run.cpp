@@ -123,9 +123,11 @@ bool OnlineUpdateRun::Prepare_from_ftp() {
     IniFile ini(p_.files, manifest);
 
     // Every build reports the same installer version, so a program that a
-    // replacement started (mode 23) would find the same offer and replace
-    // itself again for ever: it goes on with the update instead.
-    if (state_.application_mode != 23 && ini.read_integer("INSTALL_UPD", "VERZIA", 0) > kInstallerVersion) {
+    // replacement started (mode 23, or modes 20 and 21 with the variable
+    // set) would find the same offer and replace itself again for ever: it
+    // goes on with the update instead.
+    if (state_.application_mode != 23 && !state_.started_by_replacement &&
+        ini.read_integer("INSTALL_UPD", "VERZIA", 0) > kInstallerVersion) {
       state_.progress_text = "Aktualizujem inštalačný modul";
       p_.window.Nastav_Okno(5);
       p_.window.wait_with_messages(1500);

@@ -1,6 +1,7 @@
 // The installer's replacement of itself by a newer program from the update
 // server.
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -119,7 +120,14 @@ bool OnlineUpdateRun::Aktualizuj_instalator(const std::string& definition_file, 
       return false;
     p_.window.wait_with_messages(300);
 
-    if (!p_.launcher.start_detached(new_name, arguments)) {
+    // This program ends now: its markers go first, so that the successor
+    // never takes it for the running system, and the successor learns that
+    // it was started by a replacement.
+    p_.process.release_markers();
+    p_.process.set_environment(kReplacementVariable, "1");
+    const bool started = p_.launcher.start_detached(new_name, arguments);
+    p_.process.set_environment(kReplacementVariable, std::nullopt);
+    if (!started) {
       // Nothing would be running: the previous program comes back.
       p_.files.remove_file(new_name);
       p_.files.rename(old_name, program);

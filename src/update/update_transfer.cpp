@@ -173,6 +173,9 @@ platform::FetchResult UpdateTransfer::fetch_into(const std::string& partial, std
     guard_ = &guard;
     resumed_at_ = static_cast<std::int64_t>(offset);
     result = fetch(guard, static_cast<std::int64_t>(offset));
+    // Fewer bytes than announced is a broken transfer, kept to be continued.
+    if (result == platform::FetchResult::complete && guard.short_of_announced())
+      result = platform::FetchResult::failed;
     guard_ = nullptr;
     resumed_at_ = 0;
   }

@@ -418,7 +418,7 @@ void Checker::check(const ParsedFile& file, std::optional<std::int32_t> only) {
       const auto n = static_cast<std::int32_t>(numbers[0]);
       if (only && *only != n) continue;
       const Section* owner = section(file, "INSTAL_" + std::to_string(n));
-      const auto parts = owner ? static_cast<std::uint16_t>(integer(*owner, "SUBINST")) : 0;
+      const unsigned parts = owner ? static_cast<std::uint16_t>(integer(*owner, "SUBINST")) : 0u;
       if (numbers[1] == 0 || numbers[1] > parts)
         warning(s.line, "[" + s.name + "] is not run: [INSTAL_" + std::to_string(n) + "] has SUBINST=" +
                             std::to_string(parts));

@@ -123,6 +123,18 @@ TEST(Inicializacia, InstallationsListAndPresentationKeys) {
   EXPECT_TRUE(app.window.help_button);
 }
 
+TEST(Inicializacia, TheReplacementVariableIsReadAndNotPassedOn) {
+  for (const bool set : {false, true}) {
+    AppHarness app;
+    app.dir.write("prog/instalator.INI", "[SETUP]\r\nINST_MOD=21\r\n");
+    if (set) app.process.env[kReplacementVariable] = "1";
+    auto window = app.main_window();
+    EXPECT_TRUE(window->Inicializacia());
+    EXPECT_EQ(app.state.started_by_replacement, set);
+    EXPECT_FALSE(app.process.env.contains(kReplacementVariable));
+  }
+}
+
 TEST(Inicializacia, DefinitionFileFoundWithoutRegardToCase) {
   AppHarness app;
   app.process.program = app.dir / "prog/Setup.bin";

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/families.h"
+#include "lib/paths.h"
 #include "support/engine_harness.h"
 
 namespace parelia {
@@ -197,7 +198,7 @@ TEST_F(Instaluj, MissingServerFolderEndsTheRunAfterTheCopiesOnTheErrorPage) {
   EXPECT_TRUE(h.ui.texts().empty());
   EXPECT_EQ(recorded_version(), "5");
   // Normalised, not created.
-  EXPECT_EQ(h.state.server_path, h.dir.path() + "server/");
+  EXPECT_EQ(h.state.server_path, h.dir.path() + "server" + kNativeSeparator);
   EXPECT_FALSE(h.dir.exists("server"));
 }
 

@@ -24,6 +24,7 @@ class FakeProcess : public platform::Process {
   std::map<std::string, int> held_by_others;
   std::vector<std::string> probes;  // every create_marker, in order
   std::vector<std::string> broadcasts;
+  int markers_released = 0;
   std::vector<std::string> opened_documents;
   std::function<void()> termination_handler;
 
@@ -54,6 +55,10 @@ class FakeProcess : public platform::Process {
     if (it == held_by_others.end() || it->second == 0) return false;
     if (it->second > 0) --it->second;
     return true;
+  }
+  void release_markers() override { ++markers_released; }
+  void set_environment(const std::string& name, const std::optional<std::string>& value) override {
+    if (value) env[name] = *value; else env.erase(name);
   }
   void broadcast(const std::string& name) override { broadcasts.push_back(name); }
   platform::ProgramStart start_program(const std::string& path,

@@ -99,7 +99,10 @@ class FakeLauncher : public platform::ProgramLauncher {
     made_executable.push_back(path);
     return executable_ok;
   }
+  std::function<void()> on_start;  // sees the starting program's world
+
   bool start_detached(const std::string& program, const std::vector<std::string>& arguments) override {
+    if (on_start) on_start();
     started.emplace_back(program, arguments);
     return start_ok;
   }

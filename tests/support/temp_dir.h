@@ -12,10 +12,10 @@
 
 namespace parelia::testing {
 
-// A UTF-8 path as the library must be given it: a plain narrow string
-// would be read in Windows' ANSI code page there.
-inline std::filesystem::path utf8_path(std::string_view text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+// A UTF-8 name as a path. On Windows a plain std::string would be taken in
+// the ANSI code page and lose every letter beyond it.
+inline std::filesystem::path utf8_path(std::string_view name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
 // A new folder "<prefix>XXXXXX" under the system's temporary folder, made
@@ -28,7 +28,10 @@ inline std::string make_temp_folder(const std::string& prefix) {
     auto candidate = std::filesystem::temp_directory_path() /
                      (prefix + std::to_string(std::random_device{}() % 1000000) + "-" + std::to_string(++counter));
     std::error_code failed;
-    if (std::filesystem::create_directory(candidate, failed)) return candidate.string();
+    if (std::filesystem::create_directory(candidate, failed)) {
+      auto name = candidate.u8string();
+      return std::string(name.begin(), name.end());
+    }
   }
   return {};
 #else

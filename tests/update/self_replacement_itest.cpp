@@ -2,6 +2,8 @@
 // the transfers and the program start as doubles.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "lib/zip_write_archive.h"
 #include "platform/odbc/odbc_connection.h"
 #include "support/fake_process.h"
@@ -102,6 +104,42 @@ TEST(SelfReplacement, NewProgramPlacedAndStartedWithTheArguments) {
     EXPECT_EQ(rig.window.numbered_folders, std::vector<std::string>{rig.dir / "tmp/prln~1"});
     EXPECT_FALSE(rig.dir.exists("tmp/prln~1"));
     EXPECT_TRUE(rig.dir.exists("tmp/prln~0/.keep"));
+  }
+}
+
+TEST(SelfReplacement, TheSuccessorFindsNoMarkerOfOursAndKnowsItWasStartedSo) {
+  ReplaceRig rig;
+  std::map<std::string, std::string> env_at_start;
+  int released_at_start = 0;
+  rig.launcher.on_start = [&] {
+    env_at_start = rig.process.env;
+    released_at_start = rig.process.markers_released;
+  };
+  EXPECT_TRUE(rig.run("SUBOR=inst.zip\r\n"));
+  ASSERT_EQ(rig.launcher.started.size(), 1u);
+  EXPECT_EQ(released_at_start, 1);
+  EXPECT_EQ(env_at_start[kReplacementVariable], "1");
+  EXPECT_FALSE(rig.process.env.contains(kReplacementVariable)) << "only the successor inherits it";
+}
+
+TEST(SelfReplacement, ASuccessorOfModes20And21DoesNotReplaceItselfAgain) {
+  // Every build reports the same version, so the offer stands for the
+  // successor as it did for its predecessor.
+  for (const bool successor : {false, true}) {
+    ReplaceRig rig;
+    rig.ftp.files["installs.ini"] =
+        "[INSTALL_UPD]\r\nVERZIA=11\r\nSUBOR=inst.zip\r\n[10502007]\r\nVERZIA=1\r\nSUB_PLNA=plna.zip\r\n";
+    rig.ftp.files["plna.zip"] = zip::build_archive({{"first", "install.ini"}, {"install.ini", "[SETUP]\r\n"}},
+                                                    zip::PackMethod::stored);
+    rig.state.package_dir = "";
+    rig.state.application_mode = 21;
+    rig.state.started_by_replacement = successor;
+    rig.state.system_version = 10502007;
+    rig.state.config_path = rig.dir.write("sys/system.ini", "[UPDATE]\r\n");
+
+    EXPECT_EQ(rig.update.Prepare_from_ftp(), successor);
+    EXPECT_EQ(rig.launcher.started.size(), successor ? 0u : 1u);
+    EXPECT_EQ(rig.dir.read("prog/instalator"), successor ? "old program" : "new program");
   }
 }
 

@@ -367,7 +367,9 @@ TEST(UpdateTransfer, HttpsCheckedAgainstTheTrustStore) {
     TransferRig rig("127.0.0.1:1", https.base() + "update/");
     rig.state.download_via_http = true;
     EXPECT_EQ(rig.transfer->Stiahni_subor("installs.ini", rig.target("installs.ini")), c.ok);
-    if (c.ok) EXPECT_EQ(rig.dir.read("pkg/installs.ini"), "[INSTALL_UPD]\r\n");
+    if (c.ok) {
+      EXPECT_EQ(rig.dir.read("pkg/installs.ini"), "[INSTALL_UPD]\r\n");
+    }
   }
 }
 

@@ -153,6 +153,16 @@ TEST(UpdateTransferBounds, NoMoreThanTheBoundOrTheAnnouncedSize) {
   }
 }
 
+TEST(UpdateTransferBounds, FewerBytesThanAnnouncedAreNoSuccess) {
+  // The server said 4 MiB and sent 3, and then said the file was complete.
+  LoopRig rig;
+  rig.ftp.announce = 4 << 20;
+  rig.ftp.files["m.zip"] = std::string(3 << 20, 'x');
+  EXPECT_FALSE(rig.transfer.Stiahni_subor("m.zip", rig.target("m.zip")));
+  EXPECT_EQ(rig.ui.texts(), (std::vector<std::string>{kDownloadQuestion, kFailed}));
+  EXPECT_FALSE(rig.dir.exists("pkg/m.zip"));
+}
+
 TEST(UpdateTransferResume, ABrokenTransferIsContinuedOnYes) {
   LoopRig rig;
   const std::string bytes = std::string(3 << 20, 'a') + std::string(2 << 20, 'b');

@@ -200,7 +200,9 @@ TEST(WindowsOpenFolder, WalkActsRelativeToTheFolderAndRefusesASwappedInJunction)
   // folder): the walk does not enter it.
   ASSERT_TRUE(files.rename(dir / "strom\\podpriecinok", dir / "presunuty"));
   const bool junction = make_junction(dir / "strom\\podpriecinok", dir / "inde");
-  if (!junction) ASSERT_TRUE(files.create_dirs(dir / "strom\\podpriecinok"));
+  if (!junction) {
+    ASSERT_TRUE(files.create_dirs(dir / "strom\\podpriecinok"));
+  }
   EXPECT_EQ(root->open_folder(listed), nullptr);
   if (junction) {
     EXPECT_FALSE(root->remove_folder("podpriecinok"));

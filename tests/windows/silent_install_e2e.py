@@ -14,87 +14,26 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
-WINE_RUN, INSTALATOR, FIXTURES = (os.path.abspath(arg) for arg in sys.argv[1:4])
+from wine_e2e import TdsServer, shell_folder, win, wine, wine_env
+import wine_e2e
+
+INSTALATOR = os.path.abspath(sys.argv[2])
+wine_e2e.setup(*sys.argv[1:4])
 del sys.argv[1:4]
 
-SYSTEM_SCHEMA = """
-CREATE TABLE BDZS (DATABAZA TEXT);
-CREATE TABLE BKDS (ID_BKD INTEGER, DATABAZA TEXT);
-CREATE TABLE UPDATES (ID_UPDATE INTEGER, TYP_PARAM INTEGER);
-CREATE TABLE REGISTRE (ID_POLOZKA INTEGER, NAZOV TEXT, HODNOTA TEXT);
-CREATE TABLE syslogins (name TEXT, dbname TEXT COLLATE NOCASE);
-CREATE TABLE sysdatabases (NAME TEXT COLLATE NOCASE, FILENAME TEXT);
-CREATE TABLE sysusers (dbname TEXT COLLATE NOCASE, name TEXT);
-"""
-
 RUN_ONCE = r"HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce"
-
-
-def win(path):
-    """The Windows path of a Linux path under Wine (drive Z: is /)."""
-    return "Z:" + path.replace("/", "\\")
-
-
-def wine_env():
-    env = dict(os.environ)
-    env.setdefault("WINEPREFIX", os.path.join(os.path.dirname(os.path.abspath(INSTALATOR)), "wine-prefix"))
-    env["WINEDEBUG"] = "-all"
-    env.pop("DISPLAY", None)
-    env.pop("WAYLAND_DISPLAY", None)
-    return env
-
-
-def wine(args, **kwargs):
-    return subprocess.run([WINE_RUN] + args, env=kwargs.pop("env", wine_env()), capture_output=True,
-                          timeout=kwargs.pop("timeout", 180), **kwargs)
-
-
-def shell_folder(name):
-    """A shell folder of Wine's user, as a Linux path."""
-    out = wine(["cmd", "/c", "echo", "%" + name + "%"]).stdout.decode("utf-8", "replace").strip()
-    drive_c = os.path.join(wine_env()["WINEPREFIX"], "drive_c")
-    return os.path.join(drive_c, out[3:].replace("\\", "/")) if out.upper().startswith("C:\\") else ""
-
-
-class TdsServer:
-    def __init__(self, folder):
-        with open(os.path.join(folder, "seed.sql"), "w") as seed:
-            seed.write(SYSTEM_SCHEMA)
-        self.journal = os.path.join(folder, "journal.txt")
-        open(self.journal, "w").close()
-        self.process = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(FIXTURES, "tds_server.py"), "--seed", seed.name, "--journal", self.journal,
-             "--login", "sa=heslo", "--drive-root", folder], stdout=subprocess.PIPE, text=True)
-        self.port = int(self.process.stdout.readline())
-        self.process.stdout.close()
-
-    def prefix(self):
-        return "Provider=SQLOLEDB.1;Data Source=127.0.0.1,%d;Initial Catalog=" % self.port
-
-    def statements(self):
-        with open(self.journal, encoding="utf-8") as journal:
-            return journal.read()
-
-    def stop(self):
-        self.process.kill()
-        self.process.wait()
 
 
 class SilentInstall(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # One Wine session for the whole test: a new session runs the
-        # run-once entries of the registry (and removes them) before the
-        # test could read them back.
-        wine(["cmd", "/c", "rem"])
-        subprocess.run(["wineserver", "-p", "300"], env=wine_env())
+        wine_e2e.start_session()
 
     @classmethod
     def tearDownClass(cls):
-        subprocess.run(["wineserver", "-p", "3"], env=wine_env())
+        wine_e2e.end_session()
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="parelia-e2e-")
@@ -261,6 +200,55 @@ class SilentInstall(unittest.TestCase):
         log = self.read("run.log")
         self.assertLess(log.index("-> Áno"), log.index("-> Nie"))
         self.assertIn("Koniec, stav 1", log)
+
+    def snapshot(self):
+        """Every file below the test folder with its bytes, the run's log left out."""
+        files = {}
+        for folder, _, names in os.walk(self.d):
+            for name in names:
+                path = os.path.join(folder, name)
+                if name != "run.log":
+                    with open(path, "rb") as f:
+                        files[path] = f.read()
+        return files
+
+    def test_plan_changes_nothing_and_the_report_lists_what_the_run_did(self):
+        self.run_installer(["--check", "1"])  # writes the definition file
+        before = self.snapshot()
+        plan = self.run_installer(["--plan", "--report", self.D + "plan.json", "111", "1"])
+        out = plan.stdout.decode("utf-8", "replace")
+        self.assertEqual(plan.returncode, 0, out + plan.stderr.decode("utf-8", "replace"))
+        after = self.snapshot()
+        self.assertEqual(after.pop(self.d + "plan.json", None) is not None, True)
+        self.assertEqual(after, before, "the plan changed the disk")
+        self.assertNotIn("CREATE DATABASE", self.server.statements())
+        self.assertIn("EXERUN: program " + self.D + "prog\\files\\zapis.cmd", out)
+        # Paths as Windows writes them, the separators the program adds included.
+        self.assertIn("DIR_MADE: folder " + self.D + "c\\Parelia\\Bin\r\n", out)
+        self.assertIn("SUBCOPY: copy " + self.D + "prog\\files\\readme.txt -> " + self.D + "c\\Server\\Data\\čítaj.txt (new)",
+                      out)
+        self.assertIn("DBCREATE: sql [master] CREATE DATABASE NOVA\n", out.replace("\r\n", "\n"))
+        planned = self.read("plan.json")
+        self.assertIn('"plan": true', planned)
+
+        run = self.run_installer(["--report", self.D + "run.json", "111", "1"])
+        self.assertEqual(run.returncode, 0, run.stdout.decode("utf-8", "replace"))
+        done = self.read("run.json")
+        self.assertIn('"plan": false', done)
+        self.assertIn('"result": "success"', done)
+        self.assertIn("CREATE DATABASE NOVA", self.server.statements())
+
+    def test_check_reads_the_definition_and_changes_nothing(self):
+        self.run_installer(["--check", "1"])
+        before = self.snapshot()
+        check = self.run_installer(["--check", "1"])
+        out = check.stdout.decode("utf-8", "replace") + check.stderr.decode("utf-8", "replace")
+        self.assertIn(check.returncode, (0, 1), out)
+        self.assertEqual(self.snapshot(), before)
+        self.assertEqual(self.server.statements(), "")
+        bad = self.run_installer(["--report"])
+        self.assertEqual(bad.returncode, 2)
+        self.assertIn("instalator: ", bad.stderr.decode("utf-8", "replace"))
 
     def test_wizard_mode_says_the_window_is_missing_and_exits_2(self):
         run = self.run_installer(["11", "1"])

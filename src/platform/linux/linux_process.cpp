@@ -72,9 +72,24 @@ bool LinuxProcess::create_marker(const std::string& name) {
   const std::string path = folder + "/" + file + ".lock";
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return false;  // ours until the process ends
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    marker_fds_.push_back(fd);  // ours until the process ends
+    return false;
+  }
   ::close(fd);
   return true;
+}
+
+void LinuxProcess::release_markers() {
+  for (int fd : marker_fds_) ::close(fd);
+  marker_fds_.clear();
+}
+
+void LinuxProcess::set_environment(const std::string& name, const std::optional<std::string>& value) {
+  if (value)
+    ::setenv(name.c_str(), value->c_str(), 1);
+  else
+    ::unsetenv(name.c_str());
 }
 
 namespace {

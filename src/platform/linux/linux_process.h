@@ -18,7 +18,10 @@ class LinuxProcess : public Process {
   std::string program_path() override;
   std::vector<std::string> arguments() override { return arguments_; }
   std::optional<std::string> environment(const std::string& name) override;
+  // A lock file held with flock; the descriptor is kept until the end.
   bool create_marker(const std::string& name) override;
+  void release_markers() override;
+  void set_environment(const std::string& name, const std::optional<std::string>& value) override;
   void broadcast(const std::string& name) override;
   // posix_spawn, the standard input from /dev/null so that a started
   // program never takes the answers meant for the installer
@@ -38,6 +41,7 @@ class LinuxProcess : public Process {
  private:
   std::vector<std::string> arguments_;
   std::string argv0_;
+  std::vector<int> marker_fds_;
   std::function<void()> termination_handler_;
   bool signals_installed_ = false;
   bool termination_received_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/console_progress.h"
+#include "lib/terminal_text.h"
 #include "platform/windows/win_text.h"
 
 namespace parelia::platform {
@@ -59,7 +60,7 @@ void WindowsConsoleUi::write(HANDLE handle, const std::string& text) {
 
 void WindowsConsoleUi::print(const std::string& caption, const std::string& text) {
   clear_progress();
-  write(out_, "[" + (caption.empty() ? title_ : caption) + "] " + text + "\r\n");
+  write(out_, "[" + terminal_text(caption.empty() ? title_ : caption) + "] " + terminal_text(text) + "\r\n");
 }
 
 void WindowsConsoleUi::message_box(const std::string& caption, const std::string& text, MessageKind kind) {
@@ -138,7 +139,7 @@ bool WindowsConsoleUi::ask_yes_no(const std::string& caption, const std::string&
 
 void WindowsConsoleUi::show_status(const std::string& caption, const std::string& text) {
   clear_progress();
-  write(err_, "[" + caption + "] " + text + "\r\n");
+  write(err_, "[" + terminal_text(caption) + "] " + terminal_text(text) + "\r\n");
   draw_progress();
 }
 
@@ -146,7 +147,7 @@ void WindowsConsoleUi::show_progress(int percent, const std::string& text) {
   if (!err_is_console_) return;
   progress_active_ = true;
   progress_percent_ = std::clamp(percent, 0, 100);
-  progress_text_ = text;
+  progress_text_ = terminal_text(text);
   draw_progress();
 }
 

@@ -37,6 +37,8 @@ class WindowsConsoleUi : public UserInterface {
 
   // Writes `text` as it is to standard output (the help text).
   void print_text(const std::string& text) { write(out_, text); }
+  // Writes `text` as it is to standard error (a usage error).
+  void print_error(const std::string& text) { write(err_, text); }
 
   bool has_display() override { return false; }
   void message_box(const std::string& caption, const std::string& text, MessageKind kind) override;

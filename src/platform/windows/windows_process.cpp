@@ -107,8 +107,17 @@ bool WindowsProcess::create_marker(const std::string& name) {
   HANDLE mutex = CreateMutexW(nullptr, FALSE, win::widen(name).c_str());
   const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
   // Kept open on purpose: the system closes it when the process ends.
-  (void)mutex;
+  if (mutex) markers_.push_back(mutex);
   return existed;
+}
+
+void WindowsProcess::release_markers() {
+  for (void* mutex : markers_) CloseHandle(mutex);
+  markers_.clear();
+}
+
+void WindowsProcess::set_environment(const std::string& name, const std::optional<std::string>& value) {
+  SetEnvironmentVariableW(win::widen(name).c_str(), value ? win::widen(*value).c_str() : nullptr);
 }
 
 void WindowsProcess::broadcast(const std::string& name) {

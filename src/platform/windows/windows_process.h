@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/process.h"
@@ -18,10 +19,16 @@ class WindowsProcess : public Process {
 
   std::string program_path() override;
   std::vector<std::string> arguments() override { return arguments_; }
+  // The arguments the rest of the program sees (the administrators' options
+  // taken out).
+  void keep_arguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
   std::optional<std::string> environment(const std::string& name) override;
   // CreateMutexW; "existed" is ERROR_ALREADY_EXISTS. The handle is kept open
   // until the process ends.
   bool create_marker(const std::string& name) override;
+  void release_markers() override;
+  // SetEnvironmentVariableW, which CreateProcessW passes on.
+  void set_environment(const std::string& name, const std::optional<std::string>& value) override;
   // RegisterWindowMessageW, posted to HWND_BROADCAST.
   void broadcast(const std::string& name) override;
   // CreateProcessW with the command line quoted by the Windows rules, no
@@ -39,6 +46,7 @@ class WindowsProcess : public Process {
 
  private:
   std::vector<std::string> arguments_;
+  std::vector<void*> markers_;  // the mutex handles
   std::function<void()> termination_handler_;
   bool handler_installed_ = false;
   bool handler_ran_ = false;
