@@ -52,7 +52,9 @@ TEST(WindowsFtpResume, RestartsAtTheOffsetOnTheKeptLogin) {
     EXPECT_EQ(ftp.get("pokracovanie.txt", out, c.offset), c.result);
     EXPECT_EQ(out.text, c.text);
     EXPECT_EQ(events.log, c.events);
-    if (c.result == FetchResult::complete) EXPECT_EQ(events.last, 20) << "the count takes in what was there";
+    if (c.result == FetchResult::complete) {
+      EXPECT_EQ(events.last, 20) << "the count takes in what was there";
+    }
     EXPECT_TRUE(ftp.connected());
   }
   // The restart point asked for a file that is missing must not shift the
