@@ -5,7 +5,9 @@
 # `xcopy /E /I`, in one run. Wine's file system costs the same for both.
 # Start-up is taken out of both: ours = full run - run with an empty script,
 # xcopy = xcopy run - `cmd /c rem` run. Prints medians and the ratio
-# ours / xcopy (below 1 means we are faster).
+# ours / xcopy (below 1 means we are faster). Our copy writes each file
+# beside its name, flushes it to the disk and renames it into place, as on
+# Linux; xcopy flushes nothing, which weighs most on a busy disk.
 #
 # Usage: bench/copy_bench_windows.sh [ROUNDS] (default 5). Builds the Windows
 # program in Release into build-bench-windows/, or takes the one of the build

@@ -1,7 +1,5 @@
 #include "pack_commands.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -12,7 +10,6 @@
 #include "lib/unzip.h"
 #include "lib/zip_archive_input.h"
 #include "lib/zip_local_header.h"
-#include "platform/linux/console_ui.h"
 #include "update/package_unpack.h"
 
 namespace parelia::pack {
@@ -30,16 +27,27 @@ bool to_stored_name(const std::string& name, std::string& stored) {
   return cp1250_to_utf8(stored) == name;
 }
 
+// The extractor's user interface: nobody to ask. Its messages all come
+// through OnError below; a question is answered No.
+class NobodyUi final : public platform::UserInterface {
+ public:
+  bool has_display() override { return false; }
+  void message_box(const std::string&, const std::string&, platform::MessageKind) override {}
+  bool ask_yes_no(const std::string&, const std::string&) override { return false; }
+  void show_status(const std::string&, const std::string&) override {}
+  void hide_status() override {}
+  void set_application_title(const std::string&) override {}
+};
+
 // An extractor whose messages go to `err` and are counted.
 struct ReportingUnzip {
-  ReportingUnzip(platform::FileSystem& files, std::FILE* err)
-      : ui(stdin, err, err), unzip(files, ui) {
+  ReportingUnzip(platform::FileSystem& files, std::FILE* err) : unzip(files, ui) {
     unzip.OnError = [this, err](TUnZip&, const std::string& message) {
       std::fprintf(err, "%s\n", message.c_str());
       ++messages;
     };
   }
-  platform::ConsoleUi ui;
+  NobodyUi ui;
   TUnZip unzip;
   int messages = 0;
 };

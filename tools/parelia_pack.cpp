@@ -6,7 +6,7 @@
 
 #include "pack_commands.h"
 #include "sign_commands.h"
-#include "platform/linux/linux_files.h"
+#include "pack_platform.h"
 
 namespace {
 
@@ -29,12 +29,13 @@ void usage() {
 
 int main(int argc, char** argv) {
   using namespace parelia;
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args = pack::command_arguments(argc, argv);
   if (args.empty()) {
     usage();
     return 2;
   }
-  platform::LinuxFileSystem files;
+  const auto native = pack::native_files();
+  platform::FileSystem& files = *native;
   const std::string command = args[0];
   args.erase(args.begin());
 

@@ -6,6 +6,7 @@
 
 #include "platform/odbc/odbc_connection.h"
 #include "platform/windows/wininet_transfer.h"
+#include "windows/transfer_recorders.h"
 #include "windows/win_test_env.h"
 
 namespace parelia::platform {
@@ -13,35 +14,8 @@ namespace {
 
 using testing::peer_setting;
 using testing::read_text;
-
-class StringStream : public WriteStream {
- public:
-  bool write(const void* data, std::size_t size) override {
-    text.append(static_cast<const char*>(data), size);
-    return !fail;
-  }
-  bool close() override { return true; }
-  std::string text;
-  bool fail = false;
-};
-
-struct RecordedEvents : TransferEvents {
-  void work_begin(std::int64_t size) override { log += "begin " + std::to_string(size) + ";"; }
-  void work(std::int64_t count) override {
-    ++works;
-    last = count;
-    if (on_work) on_work();
-  }
-  void work_end() override { log += "end;"; }
-  std::string log;
-  int works = 0;
-  std::int64_t last = 0;
-  std::function<void()> on_work;
-};
-
-#define REQUIRE_PEER(name)                                        \
-  const std::string name##_port = peer_setting("PARELIA_TEST_" #name "_PORT"); \
-  if (name##_port.empty()) GTEST_SKIP() << "run through tests/windows/with-peers"
+using testing::RecordedEvents;
+using testing::StringStream;
 
 TEST(WindowsOdbc, OleDbPrefixReachesTheTdsServerThroughFreeTds) {
   REQUIRE_PEER(TDS);
@@ -75,6 +49,7 @@ TEST(WindowsOdbc, OleDbPrefixReachesTheTdsServerThroughFreeTds) {
 
 TEST(WindowsFtp, TwoDownloadsShareOneLoginAndQuitEndsIt) {
   REQUIRE_PEER(FTP);
+  const testing::JournalFromNow journal("PARELIA_TEST_FTP_JOURNAL");
   WinInetFtpClient ftp;
   RecordedEvents events;
   int pumps = 0;
@@ -88,19 +63,15 @@ TEST(WindowsFtp, TwoDownloadsShareOneLoginAndQuitEndsIt) {
   EXPECT_EQ(ftp.get("nie je.txt", missing, 0), FetchResult::failed);
   EXPECT_EQ(first.text, "prvy subor");
   EXPECT_EQ(second.text, "druhy subor");
-  // Wine's client loses the reply to the first SIZE of a login: that size
-  // may be unknown (-1), never wrong.
-  EXPECT_TRUE(events.log == "begin 10;end;begin 11;end;" || events.log == "begin -1;end;begin 11;end;") << events.log;
-  EXPECT_TRUE(ftp.connected());
+  // The size of the first file of a login too: binary mode comes first.
+  EXPECT_EQ(events.log, "begin 10;end;begin 11;end;");
+  EXPECT_TRUE(ftp.connected()) << "a missing file leaves the login good";
   ftp.quit();
   EXPECT_FALSE(ftp.connected());
 
-  const std::string journal = read_text(peer_setting("PARELIA_TEST_FTP_JOURNAL"));
-  std::size_t logins = 0;
-  for (std::size_t at = 0; (at = journal.find("LOGIN anonym", at)) != std::string::npos; ++at) ++logins;
-  EXPECT_EQ(logins, 1u) << journal;
-  EXPECT_NE(journal.find("PASV"), std::string::npos) << journal;
-  EXPECT_NE(journal.find("QUIT"), std::string::npos) << journal;
+  EXPECT_EQ(journal.count("LOGIN anonym"), 1u) << journal.text();
+  EXPECT_GE(journal.count("PASV"), 2u) << journal.text();
+  EXPECT_EQ(journal.count("QUIT"), 1u) << journal.text();
 }
 
 TEST(WindowsFtp, AbortFromAWorkEventEndsTheDownloadAndDropsTheConnection) {

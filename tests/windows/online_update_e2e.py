@@ -137,6 +137,8 @@ class OnlineUpdate(unittest.TestCase):
         log = self.log()
         self.assertEqual(log.count("Štart: "), 2, log)
         self.assertNotIn("Dokým je spustený systém", log)
+        # The successor wrote where its predecessor was told to write.
+        self.assertEqual(self.read("out.txt").count("Inicializuje sa modul"), 2, self.read("out.txt"))
         self.assertIn("Koniec, stav 0", log[log.rindex("Štart: "):])
         self.assertTrue(os.path.exists(self.d + "work/spustene.txt"), log + str(list(os.walk(self.d))))
         self.assertEqual(self.read("work/spustene.txt").strip(), "zbalika")

@@ -67,10 +67,35 @@ inline std::string peer_setting(const char* name) {
   return value ? value : "";
 }
 
+// Declares NAME_port, the port of the peer PARELIA_TEST_NAME_PORT; the test
+// is skipped when with-peers did not start it.
+#define REQUIRE_PEER(name)                                                                     \
+  const std::string name##_port = ::parelia::testing::peer_setting("PARELIA_TEST_" #name "_PORT"); \
+  if (name##_port.empty()) GTEST_SKIP() << "run through tests/windows/with-peers"
+
 // The text of a file the Linux side wrote (a peer's journal).
 inline std::string read_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// The lines a peer adds to its journal (named by an environment variable
+// of with-peers) from now on: the peers serve every test of the run.
+class JournalFromNow {
+ public:
+  explicit JournalFromNow(const char* variable) : path_(peer_setting(variable)), start_(read_text(path_).size()) {}
+  std::string text() const { return read_text(path_).substr(start_); }
+  // How many lines are exactly `line`.
+  std::size_t count(const std::string& line) const {
+    const std::string journal = "\n" + text();
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = journal.find("\n" + line + "\n", at)) != std::string::npos; ++at) ++count;
+    return count;
+  }
+
+ private:
+  std::string path_;
+  std::size_t start_;
+};
 
 }  // namespace parelia::testing

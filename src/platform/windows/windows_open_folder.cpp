@@ -56,6 +56,15 @@ std::optional<BY_HANDLE_FILE_INFORMATION> info_of(HANDLE handle) {
   return info;
 }
 
+// The attributes alone. Cheaper than info_of, which also asks for the
+// volume's serial number: Wine answers that through its mount manager, a
+// round trip to another process for every file of a walk.
+std::optional<DWORD> attributes_of(HANDLE handle) {
+  FILE_BASIC_INFO basic;
+  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) return std::nullopt;
+  return basic.FileAttributes;
+}
+
 std::uint64_t file_id(const BY_HANDLE_FILE_INFORMATION& info) {
   return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
 }
@@ -117,9 +126,9 @@ std::unique_ptr<WindowsOpenFolder> WindowsOpenFolder::open(const std::string& pa
   Handle folder(CreateFileW(win::api_path(path).c_str(), kFolderAccess, kShareAll, nullptr, OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS | (enter_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr));
   if (!folder) return nullptr;
-  auto info = info_of(folder.get());
-  if (!info || !is_dir(info->dwFileAttributes)) return nullptr;
-  if (!enter_link && is_reparse(info->dwFileAttributes)) return nullptr;
+  const auto attributes = attributes_of(folder.get());
+  if (!attributes || !is_dir(*attributes)) return nullptr;
+  if (!enter_link && is_reparse(*attributes)) return nullptr;
   std::string shown = win::narrow(win::display_path(path));
   if (!shown.empty() && shown.back() != '\\') shown += '\\';
   return std::make_unique<WindowsOpenFolder>(std::move(folder), std::move(shown));
@@ -178,8 +187,8 @@ std::optional<std::string> WindowsOpenFolder::find_name(const std::string& name)
 }
 
 std::unique_ptr<WindowsOpenFolder> WindowsOpenFolder::child(win::Handle folder, const std::string& name) {
-  auto info = info_of(folder.get());
-  if (!info || !is_dir(info->dwFileAttributes) || is_reparse(info->dwFileAttributes)) return nullptr;
+  const auto attributes = attributes_of(folder.get());
+  if (!attributes || !is_dir(*attributes) || is_reparse(*attributes)) return nullptr;
   return std::make_unique<WindowsOpenFolder>(std::move(folder), shown_path_ + name + "\\");
 }
 
@@ -199,8 +208,8 @@ std::unique_ptr<OpenFolder> WindowsOpenFolder::make_folder(const std::string& na
 
 std::unique_ptr<ReadStream> WindowsOpenFolder::open_read(const std::string& name) {
   Handle file = open_child(folder_.get(), name, GENERIC_READ, kFileOpen, kNonDirectoryFile);
-  auto info = file ? info_of(file.get()) : std::nullopt;
-  if (!info || is_reparse(info->dwFileAttributes)) return nullptr;
+  const auto attributes = file ? attributes_of(file.get()) : std::nullopt;
+  if (!attributes || is_reparse(*attributes)) return nullptr;
   return std::make_unique<win::HandleReadStream>(std::move(file));
 }
 
@@ -215,11 +224,10 @@ bool WindowsOpenFolder::copy_file_in(OpenFolder& from, const std::string& from_n
   if (!source) return false;
   // What is at the destination now decides how the copy is put there.
   Handle existing = open_child(folder_.get(), to_name, FILE_READ_ATTRIBUTES, kFileOpen, 0);
-  std::optional<BY_HANDLE_FILE_INFORMATION> old = existing ? info_of(existing.get()) : std::nullopt;
+  const DWORD old = existing ? attributes_of(existing.get()).value_or(INVALID_FILE_ATTRIBUTES) : INVALID_FILE_ATTRIBUTES;
+  const bool replacing = old != INVALID_FILE_ATTRIBUTES;
   existing.reset();
-  if (old && !is_reparse(old->dwFileAttributes) &&
-      (is_dir(old->dwFileAttributes) || (old->dwFileAttributes & FILE_ATTRIBUTE_READONLY)))
-    return false;
+  if (replacing && !is_reparse(old) && (is_dir(old) || (old & FILE_ATTRIBUTE_READONLY))) return false;
 
   const std::string temp = temp_name();
   Handle copy = open_child(folder_.get(), temp, GENERIC_WRITE | DELETE | FILE_WRITE_ATTRIBUTES, kFileCreate,
@@ -252,8 +260,8 @@ bool WindowsOpenFolder::copy_file_in(OpenFolder& from, const std::string& from_n
   }
   // A link at the destination is taken away itself; a file is replaced in
   // one step; a new name is never made over one that appeared meanwhile.
-  if (ok && old && is_reparse(old->dwFileAttributes)) ok = remove_file(to_name);
-  if (ok) ok = rename_in(copy.get(), folder_.get(), to_name, old.has_value() && !is_reparse(old->dwFileAttributes));
+  if (ok && replacing && is_reparse(old)) ok = remove_file(to_name);
+  if (ok) ok = rename_in(copy.get(), folder_.get(), to_name, replacing && !is_reparse(old));
   if (!ok) {
     set_attributes(copy.get(), FILE_ATTRIBUTE_NORMAL);
     mark_deleted(copy.get());
@@ -263,26 +271,26 @@ bool WindowsOpenFolder::copy_file_in(OpenFolder& from, const std::string& from_n
 
 bool WindowsOpenFolder::clear_attributes(const std::string& name) {
   Handle entry = open_child(folder_.get(), name, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kFileOpen, 0);
-  auto info = entry ? info_of(entry.get()) : std::nullopt;
-  if (!info) return false;
-  if (is_reparse(info->dwFileAttributes)) return true;
-  if (is_dir(info->dwFileAttributes)) return false;
+  const auto attributes = entry ? attributes_of(entry.get()) : std::nullopt;
+  if (!attributes) return false;
+  if (is_reparse(*attributes)) return true;
+  if (is_dir(*attributes)) return false;
   return set_attributes(entry.get(), FILE_ATTRIBUTE_NORMAL);
 }
 
 bool WindowsOpenFolder::remove_file(const std::string& name) {
   Handle entry = open_child(folder_.get(), name, DELETE | FILE_READ_ATTRIBUTES, kFileOpen, 0);
-  auto info = entry ? info_of(entry.get()) : std::nullopt;
-  if (!info) return false;
-  const bool link = is_reparse(info->dwFileAttributes);
-  if (!link && (is_dir(info->dwFileAttributes) || (info->dwFileAttributes & FILE_ATTRIBUTE_READONLY))) return false;
+  const auto attributes = entry ? attributes_of(entry.get()) : std::nullopt;
+  if (!attributes) return false;
+  const bool link = is_reparse(*attributes);
+  if (!link && (is_dir(*attributes) || (*attributes & FILE_ATTRIBUTE_READONLY))) return false;
   return mark_deleted(entry.get()) && entry.reset();
 }
 
 bool WindowsOpenFolder::remove_folder(const std::string& name) {
   Handle entry = open_child(folder_.get(), name, DELETE | FILE_READ_ATTRIBUTES, kFileOpen, kDirectoryFile);
-  auto info = entry ? info_of(entry.get()) : std::nullopt;
-  if (!info || is_reparse(info->dwFileAttributes)) return false;
+  const auto attributes = entry ? attributes_of(entry.get()) : std::nullopt;
+  if (!attributes || is_reparse(*attributes)) return false;
   return mark_deleted(entry.get()) && entry.reset();
 }
 

@@ -1,5 +1,5 @@
-// Starting the installer's replacement on Windows: a detached process that
-// outlives the installer.
+// Starting the installer's replacement on Windows: a process of its own that
+// outlives the installer and inherits nothing but its standard handles.
 #pragma once
 
 #include "platform/program_launch.h"

@@ -38,10 +38,11 @@ bool read_all(HINTERNET file, PumpedTask& task) {
   }
 }
 
-// The work events of one file, the throttled ones in between.
+// The work events of one file, the throttled ones in between. A file
+// continued from an offset counts from there.
 class EventPacer {
  public:
-  explicit EventPacer(TransferEvents* events) : events_(events) {}
+  EventPacer(TransferEvents* events, std::int64_t start) : events_(events), count_(start) {}
   void begin(std::int64_t size) {
     last_ = now_ms();
     if (events_) events_->work_begin(size);
@@ -53,6 +54,7 @@ class EventPacer {
       if (events_) events_->work(count_);
     }
   }
+  std::int64_t count() const { return count_; }
   void end(bool ok) {
     if (!events_) return;
     if (ok) events_->work(count_);
@@ -61,20 +63,45 @@ class EventPacer {
 
  private:
   TransferEvents* events_;
-  std::int64_t count_ = 0;
+  std::int64_t count_;
   std::int64_t last_ = 0;
 };
+
+// The last reply of the FTP server on this thread, e.g. "350 Restarting...".
+std::wstring last_reply() {
+  DWORD error = 0;
+  wchar_t reply[512];
+  DWORD length = 512;
+  if (!InternetGetLastResponseInfoW(&error, reply, &length)) return {};
+  return std::wstring(reply, wcsnlen(reply, 512));
+}
+
+// The three-digit code that ends the last reply (a reply may have several
+// lines); 0 when there is none.
+int last_reply_code() {
+  const std::wstring text = last_reply();
+  std::size_t line = text.find_last_not_of(L"\r\n");
+  if (line == std::wstring::npos) return 0;
+  line = text.find_last_of(L'\n', line);
+  line = line == std::wstring::npos ? 0 : line + 1;
+  if (text.size() < line + 3) return 0;
+  int code = 0;
+  for (std::size_t i = line; i < line + 3; ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return 0;
+    code = code * 10 + (text[i] - L'0');
+  }
+  return code;
+}
+
+bool ftp_command(HINTERNET connection, const std::wstring& command) {
+  return FtpCommandW(connection, FALSE, FTP_TRANSFER_TYPE_BINARY, command.c_str(), 0, nullptr);
+}
 
 // The size the server reports for `name` ("SIZE", answered "213 <bytes>");
 // -1 when it reports none.
 std::int64_t remote_size(HINTERNET connection, const std::string& name) {
-  if (!FtpCommandW(connection, FALSE, FTP_TRANSFER_TYPE_BINARY, (L"SIZE " + win::widen(name)).c_str(), 0, nullptr))
-    return -1;
-  DWORD error = 0;
-  wchar_t reply[512];
-  DWORD length = 512;
-  if (!InternetGetLastResponseInfoW(&error, reply, &length)) return -1;
-  const std::wstring text(reply, wcsnlen(reply, 512));
+  if (!ftp_command(connection, L"SIZE " + win::widen(name))) return -1;
+  const std::wstring text = last_reply();
   const auto at = text.rfind(L"213 ");
   if (at != std::wstring::npos) {
     try {
@@ -89,6 +116,90 @@ std::int64_t remote_size(HINTERNET connection, const std::string& name) {
   if (!find) return -1;
   InternetCloseHandle(find);
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow);
+}
+
+// One HTTP response header as text; empty when the response has none.
+std::wstring header_text(HINTERNET request, DWORD header) {
+  wchar_t text[256];
+  DWORD length = sizeof text;
+  if (!HttpQueryInfoW(request, header, text, &length, nullptr)) return {};
+  return std::wstring(text, length / sizeof(wchar_t));
+}
+
+// A whole decimal number; -1 for anything else.
+std::int64_t whole_number(const std::wstring& text) {
+  if (text.empty() || text.size() > 18 || text.find_first_not_of(L"0123456789") != std::wstring::npos) return -1;
+  return std::stoll(text);
+}
+
+// "bytes FIRST-LAST/TOTAL" of a partial answer, with TOTAL "*" when the
+// server does not say it.
+struct ContentRange {
+  std::int64_t first = -1;
+  std::int64_t total = -1;
+};
+
+ContentRange content_range(const std::wstring& text) {
+  ContentRange range;
+  const std::wstring unit = L"bytes ";
+  const auto dash = text.find(L'-');
+  const auto slash = text.find(L'/');
+  if (text.compare(0, unit.size(), unit) != 0 || dash == std::wstring::npos || slash == std::wstring::npos ||
+      slash < dash)
+    return range;
+  range.first = whole_number(text.substr(unit.size(), dash - unit.size()));
+  range.total = whole_number(text.substr(slash + 1));
+  return range;
+}
+
+// What the worker found when it asked for a file.
+struct OpenedFile {
+  HINTERNET file = nullptr;   // null: not opened
+  std::int64_t size = -1;     // of the whole file; -1 when not known
+  bool refused_offset = false;  // the server would not start at the offset
+};
+
+// Opens a file on the worker with `open` and reads it there to its end,
+// while this thread writes the blocks to `out` and sends the work events.
+// A refused offset (nothing written) is cannot_resume.
+FetchResult fetch_file(PumpedTask& task, const std::function<OpenedFile()>& open, WriteStream& out,
+                       TransferEvents* events, std::int64_t offset, const std::function<void()>& pump) {
+  EventPacer pacer(events, offset);
+  std::atomic<std::int64_t> size{-1};
+  std::atomic<bool> refused{false};
+  bool begun = false;
+  bool output_failed = false;
+  const bool ok = task.run(
+      [&] {
+        const OpenedFile opened = open();
+        refused = opened.refused_offset;
+        if (!opened.file) return false;
+        task.cancel_with(opened.file);
+        size = opened.size;
+        // Tells the caller the size before the first block arrives.
+        const bool read = task.deliver(std::string{}) && read_all(opened.file, task);
+        close(task.take_cancel_handle());
+        return read;
+      },
+      [&](const std::string& block) {
+        if (!begun) {
+          begun = true;
+          pacer.begin(size);
+        }
+        if (!block.empty() && !out.write(block.data(), block.size())) {
+          output_failed = true;
+          return false;
+        }
+        pacer.add(block.size());
+        return true;
+      },
+      pump);
+  // A connection that ends early looks like the end of the file to
+  // WinINet: what arrived must be what was announced.
+  const bool whole = ok && !output_failed && (size < 0 || pacer.count() == size);
+  if (begun) pacer.end(whole);
+  if (refused && !task.aborted()) return FetchResult::cannot_resume;
+  return whole ? FetchResult::complete : FetchResult::failed;
 }
 
 }  // namespace
@@ -193,45 +304,48 @@ bool WinInetFtpClient::connect(const std::string& host, const std::string& user,
 }
 
 FetchResult WinInetFtpClient::get(const std::string& name, WriteStream& out, std::int64_t offset) {
-  if (offset > 0) return FetchResult::cannot_resume;
   if (!connection_ || task_.busy()) return FetchResult::failed;
-  EventPacer pacer(events_);
-  std::atomic<std::int64_t> size{-2};  // -2: the file is not open yet
-  bool begun = false;
-  bool output_failed = false;
-  const bool ok = task_.run(
-      [&] {
-        // The size is asked for first: the control connection is busy
-        // while the file is open.
-        const std::int64_t known = remote_size(static_cast<HINTERNET>(connection_), name);
-        HINTERNET file = FtpOpenFileW(static_cast<HINTERNET>(connection_), win::widen(name).c_str(), GENERIC_READ,
-                                      FTP_TRANSFER_TYPE_BINARY | INTERNET_FLAG_RELOAD, 0);
-        if (!file) return false;
-        task_.cancel_with(file);
-        size = known;
-        // Tells the caller the size before the first block arrives.
-        const bool read = task_.deliver(std::string{}) && read_all(file, task_);
-        close(task_.take_cancel_handle());
-        return read;
-      },
-      [&](const std::string& block) {
-        if (!begun) {
-          begun = true;
-          pacer.begin(size);
-        }
-        if (!block.empty() && !out.write(block.data(), block.size())) {
-          output_failed = true;
-          return false;
-        }
-        pacer.add(block.size());
-        return true;
-      },
-      pump_);
-  const bool whole = ok && !output_failed && !quit_requested_;
-  if (begun) pacer.end(whole);
-  // An aborted download leaves the connection in an unknown state.
-  if (task_.aborted() || quit_requested_) drop_connection();
-  return whole ? FetchResult::complete : FetchResult::failed;
+  const auto connection = static_cast<HINTERNET>(connection_);
+  // The server answered that it will not send the file (a missing file):
+  // the only failure after which the login is still known to be good.
+  bool refused_by_server = false;
+  const auto open = [&] {
+    OpenedFile opened;
+    // Binary before anything else: a server may refuse SIZE and REST in
+    // ASCII mode, the mode a login starts in. The size is asked for before
+    // the file is opened, since the control connection is busy meanwhile.
+    ftp_command(connection, L"TYPE I");
+    opened.size = remote_size(connection, name);
+    if (offset > 0) {
+      if (opened.size >= 0 && offset > opened.size) {
+        opened.refused_offset = true;
+        return opened;
+      }
+      // The restart point holds for the next transfer command, the RETR
+      // that opening the file sends after TYPE and PASV.
+      if (!ftp_command(connection, L"REST " + std::to_wstring(offset))) {
+        opened.refused_offset = last_reply_code() >= 500;
+        return opened;
+      }
+    }
+    opened.file = FtpOpenFileW(connection, win::widen(name).c_str(), GENERIC_READ,
+                               FTP_TRANSFER_TYPE_BINARY | INTERNET_FLAG_RELOAD, 0);
+    if (!opened.file) {
+      const int reply = last_reply_code();
+      refused_by_server = reply >= 400;
+      // 554: the offset is past what the server can give.
+      opened.refused_offset = offset > 0 && reply == 554;
+      // A server may keep the restart point for the next file.
+      if (offset > 0 && refused_by_server) ftp_command(connection, L"REST 0");
+    }
+    return opened;
+  };
+  const FetchResult result = fetch_file(task_, open, out, events_, offset, pump_);
+  const bool ended = task_.aborted() || quit_requested_;
+  // An aborted or broken-off download leaves the connection in an unknown
+  // state; the next download logs in afresh.
+  if (ended || (result == FetchResult::failed && !refused_by_server)) drop_connection(false);
+  return ended && result == FetchResult::complete ? FetchResult::failed : result;
 }
 
 void WinInetFtpClient::abort() {
@@ -247,10 +361,11 @@ void WinInetFtpClient::quit() {
   drop_connection();
 }
 
-void WinInetFtpClient::drop_connection() {
+void WinInetFtpClient::drop_connection(bool say_goodbye) {
   // Goodbye first on a healthy connection; closing the handle alone may
   // just close the socket.
-  if (connection_ && !task_.aborted()) FtpCommandW(static_cast<HINTERNET>(connection_), FALSE, FTP_TRANSFER_TYPE_BINARY, L"QUIT", 0, nullptr);
+  if (connection_ && say_goodbye && !task_.aborted())
+    FtpCommandW(static_cast<HINTERNET>(connection_), FALSE, FTP_TRANSFER_TYPE_BINARY, L"QUIT", 0, nullptr);
   close(connection_);
   connection_ = nullptr;
   quit_requested_ = false;
@@ -261,50 +376,45 @@ WinInetHttpClient::WinInetHttpClient() : internet_(open_session()) {}
 WinInetHttpClient::~WinInetHttpClient() { close(internet_); }
 
 FetchResult WinInetHttpClient::download(const std::string& url, WriteStream& out, std::int64_t offset) {
-  if (offset > 0) return FetchResult::cannot_resume;
   if (task_.busy() || !internet_) return FetchResult::failed;
-  bool output_failed = false;
-  bool begun = false;
-  std::atomic<std::int64_t> size{-1};
-  EventPacer pacer(events_);
-  const bool ok = task_.run(
-      [&] {
-        const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI |
-                            INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_KEEP_CONNECTION;
-        HINTERNET request =
-            InternetOpenUrlW(static_cast<HINTERNET>(internet_), win::widen(url).c_str(), nullptr, 0, flags, 0);
-        if (!request) return false;
-        task_.cancel_with(request);
-        DWORD status = 0;
-        DWORD length = sizeof status;
-        const bool success = HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status,
-                                            &length, nullptr) &&
-                             status >= 200 && status < 300;
-        DWORD announced = 0;
-        length = sizeof announced;
-        if (HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &announced, &length, nullptr))
-          size = announced;
-        // Tells the caller the length before the first block arrives.
-        const bool read = success && task_.deliver(std::string{}) && read_all(request, task_);
-        close(task_.take_cancel_handle());
-        return read;
-      },
-      [&](const std::string& block) {
-        if (!begun) {
-          begun = true;
-          pacer.begin(size);
-        }
-        if (!block.empty() && !out.write(block.data(), block.size())) {
-          output_failed = true;
-          return false;
-        }
-        pacer.add(block.size());
-        return true;
-      },
-      pump_);
-  const bool whole = ok && !output_failed;
-  if (begun) pacer.end(whole);
-  return whole ? FetchResult::complete : FetchResult::failed;
+  const auto open = [&] {
+    OpenedFile opened;
+    const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI |
+                        INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_KEEP_CONNECTION;
+    const std::wstring range = offset > 0 ? L"Range: bytes=" + std::to_wstring(offset) + L"-\r\n" : L"";
+    HINTERNET request = InternetOpenUrlW(static_cast<HINTERNET>(internet_), win::widen(url).c_str(),
+                                         range.empty() ? nullptr : range.c_str(), static_cast<DWORD>(range.size()),
+                                         flags, 0);
+    if (!request) return opened;
+    DWORD status = 0;
+    DWORD length = sizeof status;
+    if (!HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr))
+      status = 0;
+    const std::int64_t announced = whole_number(header_text(request, HTTP_QUERY_CONTENT_LENGTH));
+    if (offset == 0) {
+      if (status >= 200 && status < 300) {
+        opened.file = request;
+        opened.size = announced;
+      }
+    } else if (status == 206) {
+      // Only the rest asked for may be appended.
+      const ContentRange part = content_range(header_text(request, HTTP_QUERY_CONTENT_RANGE));
+      if (part.first == offset) {
+        opened.file = request;
+        opened.size = part.total >= 0 ? part.total : announced >= 0 ? offset + announced : -1;
+      } else {
+        opened.refused_offset = true;
+      }
+    } else {
+      // 200: the server ignored the range and sends the whole file, which
+      // must not be appended; 416: the offset is past its end. Either way
+      // the download starts over.
+      opened.refused_offset = status == 200 || status == 416;
+    }
+    if (!opened.file) close(request);
+    return opened;
+  };
+  return fetch_file(task_, open, out, events_, offset, pump_);
 }
 
 }  // namespace parelia::platform

@@ -54,15 +54,18 @@ class WinInetFtpClient : public FtpClient {
   // InternetConnectW in passive mode, which logs in.
   bool connect(const std::string& host, const std::string& user, const std::string& password) override;
   bool connected() const override { return connection_ != nullptr; }
-  // FtpOpenFileW over the kept login, binary. A download from an offset
-  // is not offered yet: it answers cannot_resume and writes nothing.
+  // FtpOpenFileW over the kept login, binary. From an offset: REST on the
+  // control connection first, which the RETR of FtpOpenFileW then honours;
+  // an offset past the file's size, or a REST the server refuses, is
+  // cannot_resume.
   FetchResult get(const std::string& name, WriteStream& out, std::int64_t offset) override;
   void abort() override;
   // Closing the connection handle sends QUIT.
   void quit() override;
 
  private:
-  void drop_connection();
+  // Closes the login; with `say_goodbye` it sends QUIT first.
+  void drop_connection(bool say_goodbye = true);
 
   void* internet_ = nullptr;
   void* connection_ = nullptr;
@@ -80,8 +83,9 @@ class WinInetHttpClient : public HttpClient {
   void set_pump(std::function<void()> pump) override { pump_ = std::move(pump); }
   void set_events(TransferEvents* events) override { events_ = events; }
   // InternetOpenUrlW (HTTP or HTTPS, the system's proxy settings); complete
-  // for a 2xx status with the whole document. A download from an offset is
-  // not offered yet: cannot_resume, nothing written.
+  // for a 2xx status with the whole document. From an offset it asks for a
+  // byte range and appends only a 206 answer whose Content-Range starts
+  // there; a 200 (the whole file) or 416 is cannot_resume, nothing written.
   FetchResult download(const std::string& url, WriteStream& out, std::int64_t offset) override;
   void abort() override { if (task_.busy()) task_.abort(); }
 
