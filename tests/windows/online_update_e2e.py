@@ -17,7 +17,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 import zipfile
@@ -69,19 +68,11 @@ def wait_until(condition, seconds):
     return condition()
 
 
-class OnlineUpdate(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        wine_e2e.start_session()
-
-    @classmethod
-    def tearDownClass(cls):
-        wine_e2e.end_session()
+class OnlineUpdate(wine_e2e.WineSessionTest):
+    FOLDER_PREFIX = "parelia-update-e2e-"
 
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="parelia-update-e2e-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
-        self.d = self.dir + "/"
+        super().setUp()
         for folder in ("srv", "prog", "work"):
             os.makedirs(self.d + folder)
         self.database = TdsServer(self.dir, "INSERT INTO sysdatabases VALUES ('SYSDB', 'C:\\SYSDB.mdf');\n"
@@ -106,14 +97,6 @@ class OnlineUpdate(unittest.TestCase):
         # Before any installation folder is known the system configuration
         # is found in the working folder.
         self.write("work/config.ini", "[DATABAZY]\r\nBDS=SYSDB\r\nSQLK=%s\r\n" % self.database.prefix())
-
-    def write(self, name, text):
-        with open(self.d + name, "wb") as out:
-            out.write(text.encode("utf-8"))
-
-    def read(self, name):
-        with open(self.d + name, "rb") as f:
-            return f.read().decode("utf-8", "replace")
 
     def log(self):
         return self.read("run.log") if os.path.exists(self.d + "run.log") else ""

@@ -13,10 +13,9 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
-from wine_e2e import TdsServer, shell_folder, win, wine, wine_env
+from wine_e2e import TdsServer, shell_folder, wine, wine_env
 import wine_e2e
 
 INSTALATOR = os.path.abspath(sys.argv[2])
@@ -26,22 +25,11 @@ del sys.argv[1:4]
 RUN_ONCE = r"HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce"
 
 
-class SilentInstall(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        wine_e2e.start_session()
-
-    @classmethod
-    def tearDownClass(cls):
-        wine_e2e.end_session()
-
+class SilentInstall(wine_e2e.WineSessionTest):
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="parelia-e2e-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
+        super().setUp()
         self.server = TdsServer(self.dir)
         self.addCleanup(self.server.stop)
-        self.d = self.dir + "/"
-        self.D = win(self.d)
         for folder in ("prog/files/data/sub", "c/Parelia/Temp/stare", "c/Server", "c/Druha/Data", "system"):
             os.makedirs(self.d + folder, exist_ok=True)
         shutil.copy(INSTALATOR, self.d + "prog/instalator.exe")
@@ -69,15 +57,6 @@ class SilentInstall(unittest.TestCase):
             if os.path.exists(link):
                 os.remove(link)
         wine(["reg", "delete", RUN_ONCE, "/v", "Delete " + self.D + "prog\\stary.exe", "/f"])
-
-    def write(self, name, text):
-        os.makedirs(os.path.dirname(self.d + name), exist_ok=True)
-        with open(self.d + name, "wb") as out:
-            out.write(text.encode("utf-8"))
-
-    def read(self, name):
-        with open(self.d + name, "rb") as f:
-            return f.read().decode("utf-8", "replace")
 
     def definition(self):
         D = self.D

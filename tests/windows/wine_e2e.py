@@ -2,8 +2,10 @@
 programs under Wine in the build's prefix, Windows paths of the test
 folders, and the TDS test server."""
 import os
+import shutil
 import subprocess
 import tempfile
+import unittest
 
 # Set by the test script from its command line.
 WINE_RUN = ""
@@ -105,3 +107,33 @@ class TdsServer:
     def stop(self):
         self.process.kill()
         self.process.wait()
+
+
+class WineSessionTest(unittest.TestCase):
+    """A test of Windows programs in one Wine session for the whole class,
+    each test in a fresh folder `self.d` (`self.D` as Windows sees it)."""
+
+    FOLDER_PREFIX = "parelia-e2e-"
+
+    @classmethod
+    def setUpClass(cls):
+        start_session()
+
+    @classmethod
+    def tearDownClass(cls):
+        end_session()
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix=self.FOLDER_PREFIX)
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.d = self.dir + "/"
+        self.D = win(self.d)
+
+    def write(self, name, text):
+        os.makedirs(os.path.dirname(self.d + name), exist_ok=True)
+        with open(self.d + name, "wb") as out:
+            out.write(text.encode("utf-8"))
+
+    def read(self, name):
+        with open(self.d + name, "rb") as f:
+            return f.read().decode("utf-8", "replace")
